@@ -1,0 +1,13 @@
+#pragma once
+
+#include "pattern/PatternParams.h"
+#include "platform/RandomSource.h"
+#include "settings/Settings.h"
+
+namespace gyrelle {
+
+// A fresh pattern from exactly nine draws: red, green, blue, kind, centerX, centerY,
+// ringTeeth, wheelTeeth, penRatio. The tooth counts are not yet adjusted.
+PatternParams drawParams(RandomSource& random, SettingValue colorChoice);
+
+} // namespace gyrelle

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Cursor.h"
+#include "platform/DrawingSurface.h"
+#include "platform/ProcessServices.h"
+#include "platform/RandomSource.h"
+#include "settings/Settings.h"
+
+#include <cstdint>
+
+namespace gyrelle {
+
+// What a tick draws on and how it ends the program.
+struct TickPlatform {
+    DrawingSurface& surface;
+    RandomSource& random;
+    Cursor& cursor;
+    ProcessServices& process;
+};
+
+// The saver window sets the count this high at load so that its first tick clears.
+constexpr std::int64_t patternsDrawnAtLoad = 4000;
+
+// One timer tick: sets the coordinates, ends the program when asked to, otherwise invents one
+// pattern, clears the screen when enough have piled up and draws the pattern.
+void runTick(const TickPlatform& platform, const Settings& settings, std::int64_t& patternsDrawn,
+             bool quitRequested);
+
+// Shows the cursor again and ends the program.
+void endSaver(Cursor& cursor, ProcessServices& process);
+
+} // namespace gyrelle

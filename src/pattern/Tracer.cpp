@@ -1,0 +1,77 @@
+#include "pattern/Tracer.h"
+
+#include "pattern/Teeth.h"
+
+#include <cmath>
+
+namespace gyrelle {
+namespace {
+
+constexpr double radiusPerTooth = 0.025 / 2;
+constexpr double turnAngle = 6.3; // the toy's turn, a little more than 2π
+constexpr double step = 0.05;
+
+// The pen's path: centre + orbit × (cos t, sin t) + pen × (cos ft, sin ft), for t from 0 to end.
+struct Curve {
+    double centerX;
+    double centerY;
+    double orbit;
+    double pen;
+    double frequency;
+    double end;
+};
+
+bool drawsNothing(const PatternParams& p) {
+    return p.kind == PatternKind::Inside && p.wheelTeeth - p.ringTeeth >= 0;
+}
+
+Curve curveOf(const PatternParams& p) {
+    const double ringRadius = p.ringTeeth * radiusPerTooth;
+    const double wheelRadius = p.wheelTeeth * radiusPerTooth;
+    const double ratio = static_cast<double>(p.ringTeeth) / p.wheelTeeth;
+    Curve c{p.centerX, p.centerY, 0, p.penRatio * wheelRadius, 0, 0};
+    int turns = 0;
+    if (p.kind == PatternKind::Outside) {
+        c.orbit = ringRadius + wheelRadius;
+        c.frequency = ratio + 1;
+        turns = p.wheelTeeth == p.ringTeeth ? 1 : closureTurns(p.ringTeeth, p.wheelTeeth);
+    } else {
+        // cos((q − 1)(−t)) and sin((q − 1)(−t)), with the sign folded into the frequency.
+        c.orbit = ringRadius - wheelRadius;
+        c.frequency = -(ratio - 1);
+        turns = closureTurns(p.ringTeeth, p.wheelTeeth);
+    }
+    c.end = (turns + 1) * turnAngle;
+    return c;
+}
+
+// t advances by repeated addition, never recomputed from a count: where the sweep ends
+// depends on the accumulated rounding, exactly as the toy's program drew it.
+template <typename Visit> void sweep(const Curve& c, Visit&& visit) {
+    visit(c.centerX + c.orbit + c.pen, c.centerY, true);
+    for (double t = step; t <= c.end; t += step) {
+        const double x = c.centerX + c.orbit * std::cos(t) + c.pen * std::cos(c.frequency * t);
+        const double y = c.centerY + c.orbit * std::sin(t) + c.pen * std::sin(c.frequency * t);
+        visit(x, y, false);
+    }
+}
+
+} // namespace
+
+void tracePattern(DrawingSurface& surface, const PatternParams& params) {
+    if (drawsNothing(params)) {
+        return;
+    }
+    const Color color = params.color();
+    sweep(curveOf(params), [&](double x, double y, bool first) {
+        const auto fx = static_cast<float>(x);
+        const auto fy = static_cast<float>(y);
+        if (first) {
+            surface.plotPoint(fx, fy, color);
+        } else {
+            surface.lineTo(fx, fy, color);
+        }
+    });
+}
+
+} // namespace gyrelle

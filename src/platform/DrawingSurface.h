@@ -1,0 +1,31 @@
+#pragma once
+
+namespace gyrelle {
+
+// A pen colour; each component is 0..255.
+struct Color {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+// The client area of a window, drawn in logical coordinates.
+class DrawingSurface {
+public:
+    virtual ~DrawingSurface() = default;
+
+    // Maps the top-left corner to (x1, y1) and the bottom-right corner to (x2, y2),
+    // each axis on its own.
+    virtual void setScale(double x1, double y1, double x2, double y2) = 0;
+    // Fills the area with the window's background colour.
+    virtual void clear() = 0;
+    // A dot of the current width at (x, y), which becomes the current point.
+    virtual void plotPoint(float x, float y, Color color) = 0;
+    // A line of the current width from the current point to (x, y), the new current point.
+    virtual void lineTo(float x, float y, Color color) = 0;
+    // Pen width in pixels, at least 1; 1 until set.
+    virtual void setDrawWidth(int width) = 0;
+};
+
+} // namespace gyrelle

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace gyrelle {
+
+class ProcessServices {
+public:
+    virtual ~ProcessServices() = default;
+    // True when another copy of this program is already running.
+    virtual bool previousInstanceRunning() = 0;
+    // What follows the program path on the command line.
+    virtual std::string argumentText() = 0;
+    // Closes every window and file and ends the program without raising further events.
+    // A test double records the call and returns; callers do nothing after it.
+    virtual void endProgram() = 0;
+};
+
+} // namespace gyrelle

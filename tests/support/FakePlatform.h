@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Cursor.h"
+#include "platform/ProcessServices.h"
+
+#include <string>
+
+namespace gyrelle::testing {
+
+class FakeCursor : public Cursor {
+public:
+    int showCursor(bool show) override {
+        displayCount += show ? 1 : -1;
+        ++calls;
+        return displayCount;
+    }
+    int displayCount = 0;
+    int calls = 0;
+};
+
+class FakeProcess : public ProcessServices {
+public:
+    bool previousInstanceRunning() override { return otherCopyRunning; }
+    std::string argumentText() override { return arguments; }
+    void endProgram() override {
+        ++ends;
+        cursorShownAtEnd = cursor != nullptr && cursor->displayCount >= 0;
+    }
+
+    const FakeCursor* cursor = nullptr; // when set, the end records whether it was shown
+    bool cursorShownAtEnd = false;
+    bool otherCopyRunning = false;
+    std::string arguments;
+    int ends = 0;
+};
+
+} // namespace gyrelle::testing
