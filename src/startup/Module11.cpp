@@ -1,0 +1,36 @@
+#include "startup/Module11.h"
+
+#include <string>
+
+namespace gyrelle {
+namespace {
+
+// Only ASCII letters fold: the two characters that matter are "/" and a letter.
+std::string lowerPrefix(const std::string& text, std::size_t length) {
+    std::string prefix = text.substr(0, length);
+    for (char& c : prefix) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return prefix;
+}
+
+} // namespace
+
+StartMode startup(Module11& state, ProcessServices& process) {
+    if (process.previousInstanceRunning()) {
+        return StartMode::None;
+    }
+    const std::string mode = lowerPrefix(process.argumentText(), 2);
+    if (mode == "/c") {
+        return StartMode::Dialog;
+    }
+    if (mode == "/s") {
+        state.mouseMoveCount = 0;
+        return StartMode::Saver;
+    }
+    return StartMode::None;
+}
+
+} // namespace gyrelle
