@@ -17,7 +17,8 @@ struct SaveResult {
 SaveResult savers(const Settings& settings, const std::filesystem::path& path);
 
 // Reads the four settings from `path`. When that fails, the record gets the defaults and
-// they are written back; a failed write-back is ignored, so the saver still runs.
+// they are written back; a failed write-back is ignored, so the saver still runs. A file over
+// 16 MiB counts as unreadable.
 // Returns whether the file was read.
 bool loadSettings(Settings& settings, const std::filesystem::path& path);
 

@@ -9,6 +9,7 @@
 namespace gyrelle {
 
 // Plain decimal, at most 15 significant digits, trailing zeros dropped: 401.959798994975.
+// NaN and infinities have no plain decimal form and are written as nothing, like unset.
 std::string formatNumber(double number);
 
 // The file's one line, CR LF included: "300,10,0,1\r\n"; unset values are empty fields.

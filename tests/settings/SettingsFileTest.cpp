@@ -1,0 +1,170 @@
+#include "settings/SettingsFile.h"
+
+#include "settings/SettingsPrinting.h"
+#include "settings/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gyrelle {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+const SettingValue unset;
+const std::string defaultLine = "300,10,0,1\r\n";
+
+class SettingsFile : public TemporaryFolderTest {
+protected:
+    fs::path file() const { return folder / "gyrelle.ini"; }
+
+    // A failure names the path and then gives the system's reason.
+    static void expectFailureNaming(const SaveResult& result, const fs::path& path) {
+        EXPECT_FALSE(result.ok);
+        EXPECT_THAT(result.error, StartsWith(path.string() + ": "));
+        EXPECT_GT(result.error.size(), path.string().size() + 2) << "no reason given";
+    }
+};
+
+TEST_F(SettingsFile, MissingFileGivesTheDefaultsAndWritesThem) {
+    Settings settings;
+    EXPECT_FALSE(loadSettings(settings, file()));
+    EXPECT_EQ(settings, defaultSettings());
+    EXPECT_EQ(readFile(file()), defaultLine);
+}
+
+TEST_F(SettingsFile, LoadKeepsAReadableFileAndReplacesAnUnreadableOne) {
+    const struct {
+        std::string contents;
+        bool read;
+        Settings expected;
+        std::string contentsAfter;
+    } cases[] = {
+        {"401,8,,\r\n", true, {401, 8, unset, unset}, "401,8,,\r\n"},
+        {"412,9,1,5\r\n", true, {412, 9, 1, 5}, "412,9,1,5\r\n"},
+        {"250,5\r\n", false, defaultSettings(), defaultLine},
+        {"300,ten,0,1\r\n", false, defaultSettings(), defaultLine},
+        {"", false, defaultSettings(), defaultLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.contents));
+        writeFile(file(), c.contents);
+        Settings settings = {1, 2, 3, 4};
+        EXPECT_EQ(loadSettings(settings, file()), c.read);
+        EXPECT_EQ(settings, c.expected);
+        EXPECT_EQ(readFile(file()), c.contentsAfter);
+    }
+}
+
+TEST_F(SettingsFile, FileBeyondTheSizeCapIsNotRead) {
+    writeFile(file(), "401,8,1,2\r\n");
+    fs::resize_file(file(), (std::uintmax_t{16} << 20) + 1); // sparse: cheap to make
+    Settings settings;
+    EXPECT_FALSE(loadSettings(settings, file()));
+    EXPECT_EQ(settings, defaultSettings());
+    EXPECT_EQ(readFile(file()), defaultLine);
+}
+
+TEST_F(SettingsFile, LoadFallsBackToDefaultsEvenWhenTheyCannotBeWritten) {
+    const fs::path directory = folder / "directory.ini";
+    fs::create_directory(directory);
+    for (const fs::path& path : {folder / "missing" / "gyrelle.ini", directory}) {
+        SCOPED_TRACE(path.string());
+        Settings settings = {1, 2, 3, 4};
+        EXPECT_FALSE(loadSettings(settings, path));
+        EXPECT_EQ(settings, defaultSettings());
+    }
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+    EXPECT_TRUE(fs::is_directory(directory));
+}
+
+TEST_F(SettingsFile, SavedUnsetValuesReadBackUnchanged) {
+    const Settings saved = {401, 8, unset, unset};
+    EXPECT_TRUE(savers(saved, file()).ok);
+    EXPECT_EQ(readFile(file()), "401,8,,\r\n");
+    Settings loaded;
+    EXPECT_TRUE(loadSettings(loaded, file()));
+    EXPECT_EQ(loaded, saved);
+    EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+}
+
+TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
+    writeFile(file(), "1,2,3,4,and a long tail that must not survive\r\n");
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(file(), ownerOnly);
+    EXPECT_TRUE(savers(defaultSettings(), file()).ok);
+    EXPECT_EQ(readFile(file()), defaultLine);
+    EXPECT_EQ(fs::status(file()).permissions(), ownerOnly);
+}
+
+TEST_F(SettingsFile, SaveFailureNamesThePath) {
+    writeFile(folder / "plain", "");
+    fs::create_symlink("loop-b.ini", folder / "loop-a.ini");
+    fs::create_symlink("loop-a.ini", folder / "loop-b.ini");
+    for (const fs::path& path : {folder / "missing" / "gyrelle.ini",
+                                 folder / "plain" / "gyrelle.ini", folder / "loop-a.ini"}) {
+        SCOPED_TRACE(path.string());
+        expectFailureNaming(savers(defaultSettings(), path), path);
+    }
+    EXPECT_THAT(entries(), ElementsAre("loop-a.ini", "loop-b.ini", "plain"));
+}
+
+TEST_F(SettingsFile, FailedReplaceLeavesTheOldEntryAndNoTemporaryFile) {
+    // The new file is written, but renaming it over a directory fails.
+    fs::create_directory(file());
+    writeFile(file() / "inside", "kept");
+    expectFailureNaming(savers(defaultSettings(), file()), file());
+    EXPECT_EQ(readFile(file() / "inside"), "kept");
+    EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+}
+
+TEST_F(SettingsFile, FailedSaveInAnUnwritableFolderLeavesTheOldFile) {
+    writeFile(file(), "401,8,,\r\n");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(folder / "probe")) {
+        fs::permissions(folder, fs::perms::owner_all);
+        GTEST_SKIP() << "permission bits do not bind this user (root)";
+    }
+    expectFailureNaming(savers(defaultSettings(), file()), file());
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(readFile(file()), "401,8,,\r\n");
+    EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+}
+
+TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
+    fs::create_directory(folder / "real");
+    const fs::path target = folder / "real" / "settings.ini";
+    const struct {
+        std::string name;
+        std::vector<std::pair<fs::path, fs::path>> links; // link, what it points to
+    } cases[] = {
+        {"relative", {{folder / "gyrelle.ini", "real/settings.ini"}}},
+        {"absolute", {{folder / "gyrelle.ini", target}}},
+        {"chain",
+         {{folder / "gyrelle.ini", "real/step.ini"},
+          {folder / "real" / "step.ini", "settings.ini"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [link, to] : c.links) {
+            fs::create_symlink(to, link);
+        }
+        EXPECT_TRUE(savers({412, 9, 1, 5}, file()).ok);
+        EXPECT_EQ(readFile(target), "412,9,1,5\r\n");
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link), to);
+            fs::remove(link);
+        }
+        fs::remove(target);
+        EXPECT_TRUE(fs::is_empty(folder / "real"));
+    }
+}
+
+} // namespace
+} // namespace gyrelle
