@@ -1,0 +1,120 @@
+#include "dialog/Form1.h"
+
+#include "dialog/SliderScale.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsFormat.h"
+
+#include <cmath>
+#include <utility>
+
+namespace gyrelle {
+namespace {
+
+constexpr const char* brightCaption = "Color=Bright Primary";
+constexpr const char* randomCaption = "Color=Random";
+
+bool isRandomColors(const SettingValue& choice) {
+    return choice.number() == double(ColorChoice::RandomColors);
+}
+
+// A space stands where a minus sign would stand.
+std::string summaryNumber(const SettingValue& value) {
+    const std::string digits = formatNumber(value.number());
+    return !digits.empty() && digits.front() == '-' ? digits : " " + digits;
+}
+
+} // namespace
+
+Form1::Form1(Settings& settings, Form1Controls controls, ProcessServices& process,
+             std::filesystem::path settingsPath)
+    : settings_(settings), controls_(controls), process_(process),
+      settingsPath_(std::move(settingsPath)) {}
+
+void Form1::Form_Load() {
+    controls_.window.show();
+    controls_.hScroll1.setValue(startPosition(controls_.hScroll1));
+    controls_.hScroll2.setValue(startPosition(controls_.hScroll2));
+    controls_.command4.setCaption(settings_.colorChoice.number() == 0 ? brightCaption
+                                                                      : randomCaption);
+}
+
+void Form1::HScroll1_Change() {
+    settings_.delayMs = std::floor(delayAt(controls_.hScroll1));
+}
+
+void Form1::HScroll2_Change() {
+    settings_.patternsBeforeErase = std::floor(patternsAt(controls_.hScroll2));
+}
+
+void Form1::VScroll1_Change() {
+    settings_.drawWidth = std::floor(widthAt(controls_.vScroll1));
+}
+
+void Form1::VScroll1_Scroll() {
+    VScroll1_Change();
+}
+
+void Form1::Command1_Click() {
+    controls_.hScroll1.setValue(startPosition(controls_.hScroll1));
+    controls_.hScroll2.setValue(startPosition(controls_.hScroll2));
+    settings_.delayMs = restoredDelayAt(controls_.hScroll1);
+    settings_.patternsBeforeErase = patternsAt(controls_.hScroll2);
+    settings_.colorChoice = double(ColorChoice::BrightPrimary);
+    settings_.drawWidth = 1.0;
+    saveAndEnd();
+}
+
+void Form1::Command2_Click() {
+    saveAndEnd();
+}
+
+void Form1::Command3_Click() {
+    controls_.messageBox.show(summaryText(settings_), summaryTitle);
+}
+
+void Form1::Command4_Click() {
+    const bool toBright = isRandomColors(settings_.colorChoice);
+    settings_.colorChoice =
+        double(toBright ? ColorChoice::BrightPrimary : ColorChoice::RandomColors);
+    controls_.command4.setCaption(toBright ? brightCaption : randomCaption);
+}
+
+void Form1::Form_Unload() {
+    saveAndEnd();
+}
+
+void Form1::Form_LostFocus() {
+    saveAndEnd();
+}
+
+std::string Form1::text1Text() const {
+    return "The computer will try to store the settings to >" + settingsPath_.string();
+}
+
+// The platform may raise a close while the program ends; only the first leaving counts.
+void Form1::saveAndEnd() {
+    if (left_) {
+        return;
+    }
+    left_ = true;
+    const SaveResult result = savers(settings_, settingsPath_);
+    if (!result.ok) {
+        controls_.messageBox.show(saveFailedText(result.error), saveFailedTitle);
+    }
+    process_.endProgram();
+}
+
+std::string summaryText(const Settings& settings) {
+    return "Recommended music:Quorell,'Velmaris'\r\n"
+           "Drawwidth=" +
+           summaryNumber(settings.drawWidth) + "\n\r" +
+           "Color Choice=" + (isRandomColors(settings.colorChoice) ? "Random" : "Bright Primary") +
+           "\n\r" + "Delay,milliseconds=" + summaryNumber(settings.delayMs) + "\n\r" +
+           "# Before Erasing=" + summaryNumber(settings.patternsBeforeErase);
+}
+
+std::string saveFailedText(const std::string& error) {
+    return "The settings could not be saved, so they are unchanged.\n\n" + error;
+}
+
+} // namespace gyrelle

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/DialogControls.h"
+#include "platform/DialogWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/ProcessServices.h"
+#include "settings/Settings.h"
+
+#include <filesystem>
+#include <string>
+
+namespace gyrelle {
+
+// The window and the controls the dialog's handlers read and change. The realisation raises
+// each control's events by calling the matching handler of Form1.
+struct Form1Controls {
+    DialogWindow& window;
+    ScrollBar& hScroll1;     // delay
+    ScrollBar& hScroll2;     // patterns before erasing
+    ScrollBar& vScroll1;     // line width, Min at the top
+    CommandButton& command4; // colour scheme
+    MessageBox& messageBox;
+};
+
+// The settings dialog. Its sliders and buttons write straight into the shared Settings; every
+// way of leaving saves them to `settingsPath` once and ends the program.
+class Form1 {
+public:
+    Form1(Settings& settings, Form1Controls controls, ProcessServices& process,
+          std::filesystem::path settingsPath);
+
+    void Form_Load();
+    void HScroll1_Change();
+    void HScroll2_Change();
+    void VScroll1_Change();
+    void VScroll1_Scroll();
+    void Command1_Click(); // Restore Defaults
+    void Command2_Click(); // Save and Exit
+    void Command3_Click(); // "?": the summary box
+    void Command4_Click(); // colour scheme
+    void Form_Unload();    // the window is being closed
+    void Form_LostFocus(); // the window itself, not one of its controls, lost the focus
+
+    // Text1: informational, naming the file that is really written.
+    std::string text1Text() const;
+
+    // Whether a leaving action has run; later leaving events do nothing.
+    bool hasLeft() const { return left_; }
+
+private:
+    void saveAndEnd();
+
+    Settings& settings_;
+    Form1Controls controls_;
+    ProcessServices& process_;
+    std::filesystem::path settingsPath_;
+    bool left_ = false;
+};
+
+// Text of the "?" box: CR LF after the first line, LF CR after the others. Each number
+// shows with a leading space where a minus sign would stand and the settings file's digits;
+// an unset value shows as 0, the value it counts as everywhere else.
+std::string summaryText(const Settings& settings);
+
+// Title of the "?" box.
+inline constexpr const char* summaryTitle = "Gyrelle";
+
+// Title and text of the box that reports a failed save before the program ends.
+inline constexpr const char* saveFailedTitle = "Gyrelle: settings not saved";
+std::string saveFailedText(const std::string& error);
+
+} // namespace gyrelle
