@@ -79,20 +79,32 @@ std::string formatValue(const SettingValue& value) {
     return value.isSet() ? formatNumber(value.number()) : std::string();
 }
 
-// The next field starting at `pos`, which moves past the field and its separator (a comma,
-// CR LF, a lone CR or a lone LF). No field starts at the end of the text.
-std::optional<std::string_view> nextField(std::string_view text, std::size_t& pos) {
-    if (pos >= text.size()) {
-        return std::nullopt;
+// Splits the text at commas and line ends (CR LF, a lone CR or a lone LF). A comma always
+// opens another field, empty at the end of the text; a line end at the end of the text does not.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view text) : text_(text) {}
+
+    std::optional<std::string_view> next() {
+        if (pos_ >= text_.size() && !afterComma_) {
+            return std::nullopt;
+        }
+        const std::size_t end = std::min(text_.find_first_of(",\r\n", pos_), text_.size());
+        const std::string_view field = text_.substr(pos_, end - pos_);
+        afterComma_ = end < text_.size() && text_[end] == ',';
+        pos_ = end + 1;
+        if (end < text_.size() && text_[end] == '\r' && pos_ < text_.size() &&
+            text_[pos_] == '\n') {
+            ++pos_;
+        }
+        return field;
     }
-    const std::size_t end = std::min(text.find_first_of(",\r\n", pos), text.size());
-    const std::string_view field = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') {
-        ++pos;
-    }
-    return field;
-}
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    bool afterComma_ = false;
+};
 
 std::string_view trimmed(std::string_view field) {
     const std::size_t first = field.find_first_not_of(" \t");
@@ -182,9 +194,9 @@ std::string formatSettingsLine(const Settings& settings) {
 
 std::optional<Settings> parseSettings(std::string_view text) {
     std::array<SettingValue, fieldCount> values;
-    std::size_t pos = 0;
+    FieldReader fields(text);
     for (SettingValue& value : values) {
-        const auto field = nextField(text, pos);
+        const auto field = fields.next();
         if (!field) {
             return std::nullopt;
         }

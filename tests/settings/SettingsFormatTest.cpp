@@ -74,6 +74,7 @@ TEST(ParseSettings, AcceptsFourFieldsOfNumbersOrNothing) {
         {"300,10,0,1", defaultSettings()},
         {"401,8,,\r\n", {401, 8, unset, unset}},
         {",,,\r\n", {}},
+        {"401,8,,", {401, 8, unset, unset}}, // a final comma opens an empty field
         {" 300 ,\t10\t,  0,1 \r\n", defaultSettings()},
         {"  \t,10,0,1\r\n", {unset, 10, 0, 1}},
         {"300\r\n10\r\n0\r\n1\r\n", defaultSettings()},
@@ -98,7 +99,7 @@ TEST(ParseSettings, RejectsShortFilesAndFieldsThatAreNoPlainNumber) {
         "250,5\r\n",
         "300,10,0\r\n",
         "401,8,\r\n",
-        "401,8,,", // no fourth field starts before the end of the text
+        "401,8,", // a line needs three commas
         "300,10,0,one",
         "abc,10,0,1",
         "3 00,10,0,1",
