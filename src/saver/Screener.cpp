@@ -1,0 +1,67 @@
+#include "saver/Screener.h"
+
+#include "pattern/Tick.h"
+#include "saver/WholeNumber.h"
+#include "settings/SettingsFile.h"
+
+#include <utility>
+
+namespace gyrelle {
+
+int timerIntervalFor(SettingValue delayMs) {
+    return roundHalfEven(delayMs.number(), 0, Timer::maxIntervalMs);
+}
+
+screener::screener(Module11& module, const ScreenerPlatform& platform,
+                   std::filesystem::path settingsPath)
+    : module_(module), platform_(platform), settingsPath_(std::move(settingsPath)) {}
+
+void screener::Form_Load() {
+    loadSettings(module_.settings, settingsPath_);
+    const int interval = timerIntervalFor(module_.settings.delayMs);
+    platform_.timer.setInterval(interval);
+    timerRunning_ = interval > 0;
+    platform_.cursor.showCursor(false);
+    // A width that rounds below 1 (only a hand-edited file holds one) draws 1 pixel wide.
+    if (module_.settings.drawWidth.number() != 0) {
+        platform_.surface.setDrawWidth(
+            roundHalfEven(module_.settings.drawWidth.number(), 1, maxDrawWidth));
+    }
+    module_.patternsDrawn = patternsDrawnAtLoad;
+    platform_.random.seedFromClock();
+}
+
+void screener::Form_Click() {
+    requestQuit();
+}
+
+void screener::Form_KeyDown() {
+    requestQuit();
+}
+
+void screener::Form_KeyPress() {
+    requestQuit();
+}
+
+void screener::Form_MouseMove() {
+    ++module_.mouseMoveCount;
+    if (module_.mouseMoveCount > 5) {
+        requestQuit();
+    }
+}
+
+void screener::Form_LostFocus() {}
+
+void screener::Timer1_Timer() {
+    runTick({platform_.surface, platform_.random, platform_.cursor, platform_.process},
+            module_.settings, module_.patternsDrawn, quitRequested);
+}
+
+void screener::requestQuit() {
+    quitRequested = true;
+    if (!timerRunning_) {
+        endSaver(platform_.cursor, platform_.process);
+    }
+}
+
+} // namespace gyrelle

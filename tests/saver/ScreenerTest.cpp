@@ -1,0 +1,240 @@
+#include "saver/Screener.h"
+
+#include "pattern/Tick.h"
+#include "saver/WholeNumber.h"
+#include "settings/SettingsFormat.h"
+#include "support/FakePlatform.h"
+#include "support/FakeTimer.h"
+#include "support/RecordingSurface.h"
+#include "support/ScriptedRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace gyrelle {
+namespace {
+
+using namespace gyrelle::testing;
+using Op = RecordingSurface::Op;
+
+// One pattern's worth of draws: magenta, outside, centred, ring 160, wheel 90, pen 1.8.
+const std::vector<double> onePattern{0.9, 0.1, 0.9, 0.9, 0.5, 0.5, 0.5, 0.5, 0.5};
+
+std::filesystem::path uniqueFolder() {
+    return std::filesystem::temp_directory_path() /
+           ("gyrelle-screener-" + std::to_string(std::random_device{}()));
+}
+
+// A saver window over fakes, loading from a settings file of its own on the real disk.
+class ScreenerTest : public ::testing::Test {
+protected:
+    ScreenerTest() {
+        std::filesystem::create_directories(folder);
+        process.cursor = &cursor;
+    }
+    ~ScreenerTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::filesystem::path settingsPath() const { return folder / "gyrelle.ini"; }
+
+    void writeSettings(const std::string& line) {
+        std::ofstream(settingsPath(), std::ios::binary) << line;
+    }
+
+    std::string readSettings() const {
+        std::ifstream in(settingsPath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::vector<double> widthsSet() const {
+        std::vector<double> widths;
+        for (const auto& call : surface.calls) {
+            if (call.op == Op::SetDrawWidth) {
+                widths.push_back(call.a);
+            }
+        }
+        return widths;
+    }
+
+    std::filesystem::path folder = uniqueFolder();
+    Module11 module;
+    RecordingSurface surface;
+    ScriptedRandom random{onePattern};
+    FakeCursor cursor;
+    FakeProcess process;
+    FakeTimer timer;
+    screener window{module, {surface, random, cursor, process, timer}, settingsPath()};
+};
+
+TEST(WholeNumber, RoundsHalvesToEvenWithinBounds) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        int expected;
+    } cases[] = {
+        {401.959798994975, 402},
+        {300, 300},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {2.4999, 2},
+        {-0.4, 0},
+        {-3, 0},
+        {1e300, 1000},
+        {-1e300, 0},
+        {inf, 1000},
+        {-inf, 0},
+        {nan, 0},
+        {999.5, 1000},
+        {1000.5, 1000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(roundHalfEven(c.value, 0, 1000), c.expected) << c.value;
+    }
+    EXPECT_EQ(roundHalfEven(1e300, 0, INT_MAX), INT_MAX);
+}
+
+TEST_F(ScreenerTest, LoadReadsTheFileAndSetsTimerCursorWidthCounterAndSeed) {
+    writeSettings("401.959798994975,8,0,5\r\n");
+    window.Form_Load();
+    EXPECT_EQ(module.settings, (Settings{401.959798994975, 8.0, 0.0, 5.0}));
+    EXPECT_EQ(timer.intervals, (std::vector<int>{402}));
+    EXPECT_EQ(cursor.displayCount, -1);
+    EXPECT_EQ(widthsSet(), (std::vector<double>{5}));
+    EXPECT_EQ(module.patternsDrawn, patternsDrawnAtLoad);
+    EXPECT_EQ(random.seeds, 1);
+    EXPECT_EQ(random.draws(), 0u);
+    EXPECT_FALSE(window.quitRequested);
+}
+
+TEST_F(ScreenerTest, MissingFileWritesTheDefaultsAndRunsOnThem) {
+    window.Form_Load();
+    EXPECT_EQ(readSettings(), formatSettingsLine(defaultSettings()));
+    EXPECT_EQ(timer.intervals, (std::vector<int>{300}));
+    EXPECT_EQ(widthsSet(), (std::vector<double>{1}));
+}
+
+TEST_F(ScreenerTest, TheFirstTickClearsAndDrawsOnePattern) {
+    window.Form_Load();
+    window.Timer1_Timer();
+    EXPECT_EQ(surface.count(Op::Clear), 1);
+    EXPECT_EQ(surface.count(Op::PlotPoint), 1);
+    EXPECT_GT(surface.count(Op::LineTo), 0);
+    EXPECT_EQ(surface.calls.back().color, (Color{255, 0, 255}));
+    EXPECT_EQ(process.ends, 0);
+}
+
+TEST(Screener, HandEditedValuesGiveATimerAndAWidthThePlatformTakes) {
+    const struct {
+        const char* line;
+        int interval;
+        std::vector<double> widths;
+    } cases[] = {
+        {"300,10,0,,", 300, {}}, // unset width stays 1
+        {"300,10,0,0", 300, {}},
+        {"300,10,0,0.4", 300, {1}},
+        {"300,10,0,-7", 300, {1}},
+        {"300,10,0,2.5", 300, {2}},
+        {"300,10,0,1000000000000000000000000000000", 300, {maxDrawWidth}},
+        {"1000000000000000000000000000000,10,0,1", Timer::maxIntervalMs, {1}},
+        {"-5,10,0,1", 0, {1}},
+        {"0.5,10,0,1", 0, {1}},
+        {",10,0,1", 0, {1}},
+    };
+    for (const auto& c : cases) {
+        const auto folder = uniqueFolder();
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "gyrelle.ini", std::ios::binary) << c.line << "\r\n";
+        Module11 module;
+        RecordingSurface surface;
+        ScriptedRandom random;
+        FakeCursor cursor;
+        FakeProcess process;
+        FakeTimer timer;
+        screener window{module, {surface, random, cursor, process, timer}, folder / "gyrelle.ini"};
+        window.Form_Load();
+        EXPECT_EQ(timer.intervals, (std::vector<int>{c.interval})) << c.line;
+        std::vector<double> widths;
+        for (const auto& call : surface.calls) {
+            widths.push_back(call.a);
+        }
+        EXPECT_EQ(widths, c.widths) << c.line;
+        std::filesystem::remove_all(folder);
+    }
+}
+
+TEST_F(ScreenerTest, FiveMovesLeaveItRunningAndTheSixthEndsItAtTheNextTick) {
+    window.Form_Load();
+    for (int move = 1; move <= 5; ++move) {
+        window.Form_MouseMove();
+    }
+    EXPECT_FALSE(window.quitRequested);
+    window.Timer1_Timer();
+    EXPECT_EQ(process.ends, 0);
+
+    window.Form_MouseMove();
+    EXPECT_TRUE(window.quitRequested);
+    EXPECT_EQ(process.ends, 0); // only the tick ends it
+    window.Timer1_Timer();
+    EXPECT_EQ(process.ends, 1);
+    EXPECT_TRUE(process.cursorShownAtEnd);
+}
+
+TEST_F(ScreenerTest, ClickAndKeysEndItAtTheNextTickWithTheCursorShown) {
+    using Handler = void (screener::*)();
+    for (Handler input :
+         {&screener::Form_Click, &screener::Form_KeyDown, &screener::Form_KeyPress}) {
+        Module11 state;
+        RecordingSurface drawn;
+        ScriptedRandom draws;
+        FakeCursor shown;
+        FakeProcess ends;
+        ends.cursor = &shown;
+        FakeTimer ticks;
+        screener saver{state, {drawn, draws, shown, ends, ticks}, settingsPath()};
+        saver.Form_Load();
+        (saver.*input)();
+        EXPECT_TRUE(saver.quitRequested);
+        EXPECT_EQ(ends.ends, 0);
+        saver.Timer1_Timer(); // ends before drawing: the empty script would throw
+        EXPECT_EQ(ends.ends, 1);
+        EXPECT_TRUE(ends.cursorShownAtEnd);
+        EXPECT_EQ(shown.displayCount, 0);
+    }
+}
+
+TEST_F(ScreenerTest, LosingFocusDoesNothing) {
+    window.Form_Load();
+    const auto callsBefore = surface.calls.size();
+    window.Form_LostFocus();
+    EXPECT_FALSE(window.quitRequested);
+    EXPECT_EQ(surface.calls.size(), callsBefore);
+    EXPECT_EQ(cursor.displayCount, -1);
+    EXPECT_EQ(process.ends, 0);
+}
+
+TEST_F(ScreenerTest, WithTheTimerStoppedInputEndsItAtOnce) {
+    writeSettings("0,10,0,1\r\n");
+    window.Form_Load();
+    EXPECT_EQ(timer.intervals, (std::vector<int>{0}));
+    for (int move = 1; move <= 5; ++move) {
+        window.Form_MouseMove();
+    }
+    EXPECT_EQ(process.ends, 0);
+    window.Form_MouseMove();
+    EXPECT_EQ(process.ends, 1);
+    EXPECT_TRUE(process.cursorShownAtEnd);
+}
+
+} // namespace
+} // namespace gyrelle
