@@ -1,0 +1,155 @@
+#include "render/Render.h"
+
+#include "render/SvgSurface.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gyrelle::render {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+// A stand-in for the PNG picture: draws into an SVG surface and writes that, or fails.
+class FakeRaster final : public RasterPicture {
+public:
+    FakeRaster(int width, int height, bool failWriting)
+        : surface_(width, height), failWriting_(failWriting) {}
+    DrawingSurface& surface() override { return surface_; }
+    bool writePng(std::ostream& out, std::string& error) override {
+        if (failWriting_) {
+            out << "half a picture";
+            error = "the encoder gave up";
+            return false;
+        }
+        surface_.write(out);
+        return true;
+    }
+
+private:
+    SvgSurface surface_;
+    bool failWriting_;
+};
+
+// Runs the tool on a fresh folder of the real file system.
+class RunRender : public ::testing::Test {
+protected:
+    RunRender()
+        : folder(fs::temp_directory_path() /
+                 ("gyrelle-render-test-" + std::to_string(std::random_device{}()))) {
+        fs::create_directories(folder);
+    }
+    ~RunRender() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    int run(const std::vector<std::string>& args, bool rasterFails = false) {
+        out.str("");
+        err.str("");
+        const RasterFactory factory = [rasterFails](int w, int h, std::string&) {
+            return std::make_unique<FakeRaster>(w, h, rasterFails);
+        };
+        return runRender({args.begin(), args.end()}, out, err, factory);
+    }
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path folder;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(RunRender, WritesEveryOutputAndNothingElse) {
+    ASSERT_EQ(run({"--kind", "outside", "--ring", "12", "--wheel", "12", "--pen", "1", "-o",
+                   path("p.png"), "--svg", path("p.svg"), "--points", path("p.txt")}),
+              0)
+        << err.str();
+    EXPECT_THAT(err.str(), IsEmpty());
+    EXPECT_EQ(entries(), (std::vector<std::string>{"p.png", "p.svg", "p.txt"}));
+    EXPECT_THAT(read(path("p.svg")), HasSubstr("<polyline stroke=\"#ffffff\""));
+    const std::string points = read(path("p.txt"));
+    EXPECT_THAT(points, StartsWith("0.45,0\n"));
+    EXPECT_EQ(std::count(points.begin(), points.end(), '\n'), 252);
+}
+
+TEST_F(RunRender, ReplacesAnOlderFileOnlyWhenDone) {
+    std::ofstream(path("old.svg")) << "old";
+    ASSERT_EQ(run({"--seed", "1", "--svg", path("old.svg")}), 0) << err.str();
+    EXPECT_THAT(read(path("old.svg")), StartsWith("<?xml"));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"old.svg"}));
+}
+
+// A failure leaves no file at all behind, not even the outputs that could have been written.
+TEST_F(RunRender, FailuresExitWithTwoAndWriteNothing) {
+    std::ofstream(path("plain-file")) << "x";
+    const std::string good = path("good.svg");
+    const struct {
+        std::vector<std::string> args;
+        bool rasterFails;
+        std::string message;
+    } cases[] = {
+        {{"--seed", "1", "--ring", "12", "--svg", good}, false, "cannot be combined"},
+        {{"--seed", "1", "--svg", good, "--points", path("missing/p.txt")},
+         false,
+         "cannot write '" + path("missing/p.txt") + "': No such file or directory"},
+        {{"--seed", "1", "--svg", good, "--points", path("plain-file/p.txt")},
+         false,
+         "Not a directory"},
+        {{"--seed", "1", "--svg", good, "--points", folder.string()}, false, "names a folder"},
+        {{"--seed", "1", "--svg", good, "-o", path("p.png")}, true, "the encoder gave up"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(run(c.args, c.rasterFails), 2);
+        EXPECT_THAT(err.str(), StartsWith("gyrelle-render: "));
+        EXPECT_THAT(err.str(), HasSubstr(c.message));
+        EXPECT_THAT(out.str(), IsEmpty());
+        EXPECT_EQ(entries(), (std::vector<std::string>{"plain-file"}));
+    }
+}
+
+TEST_F(RunRender, WithoutAPictureMakerAskingForPngIsAnError) {
+    out.str("");
+    err.str("");
+    const std::vector<std::string> args{"--seed", "1", "-o", path("p.png")};
+    EXPECT_EQ(runRender({args.begin(), args.end()}, out, err, RasterFactory{}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("cannot write PNG files"));
+    EXPECT_THAT(entries(), IsEmpty());
+}
+
+TEST_F(RunRender, HelpAndVersionGoToStandardOutput) {
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_THAT(out.str(), StartsWith("Usage: gyrelle-render"));
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_THAT(out.str(), StartsWith("gyrelle-render 1."));
+    EXPECT_THAT(err.str(), IsEmpty());
+}
+
+} // namespace
+} // namespace gyrelle::render

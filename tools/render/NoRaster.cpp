@@ -1,0 +1,9 @@
+#include "render/RasterFactory.h"
+
+namespace gyrelle::render {
+
+RasterFactory rasterFactory() {
+    return {};
+}
+
+} // namespace gyrelle::render

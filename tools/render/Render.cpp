@@ -1,0 +1,162 @@
+#include "render/Render.h"
+
+#include "pattern/Tick.h"
+#include "pattern/Tracer.h"
+#include "platform/ClockRandomSource.h"
+#include "render/FanOutSurface.h"
+#include "render/PendingFile.h"
+#include "render/PointsSurface.h"
+#include "render/SvgSurface.h"
+
+namespace gyrelle::render {
+namespace {
+
+constexpr int usageError = 2;
+
+// A tick that is never asked to quit neither shows the cursor nor ends the program.
+class NoCursor final : public Cursor {
+public:
+    int showCursor(bool) override { return 0; }
+};
+
+class NoProcess final : public ProcessServices {
+public:
+    bool previousInstanceRunning() override { return false; }
+    std::string argumentText() override { return {}; }
+    void endProgram() override {}
+};
+
+void drawSeeded(const SeededDrawing& drawing, DrawingSurface& surface) {
+    Settings settings = defaultSettings();
+    settings.patternsBeforeErase = static_cast<double>(drawing.patternsBeforeErase);
+    settings.colorChoice = static_cast<double>(drawing.colors);
+    ClockRandomSource random(drawing.seed);
+    NoCursor cursor;
+    NoProcess process;
+    const TickPlatform platform{surface, random, cursor, process};
+    std::int64_t patternsDrawn = patternsDrawnAtLoad;
+    for (long tick = 0; tick < drawing.ticks; ++tick) {
+        runTick(platform, settings, patternsDrawn, false);
+    }
+}
+
+void drawOne(const ExplicitDrawing& pattern, DrawingSurface& surface) {
+    surface.setScale(-10, -10, 10, 10);
+    surface.clear();
+    tracePattern(surface, pattern);
+}
+
+int fail(std::ostream& err, const std::string& message) {
+    err << "gyrelle-render: " << message << '\n';
+    return usageError;
+}
+
+struct Outputs {
+    std::unique_ptr<PendingFile> png, svg, points;
+    std::unique_ptr<RasterPicture> raster;
+    std::unique_ptr<SvgSurface> svgSurface;
+    std::unique_ptr<PointsSurface> pointsSurface;
+};
+
+// Creates every requested file and surface before anything is drawn, so a bad path fails fast.
+bool prepare(const RenderOptions& o, const RasterFactory& makeRaster, Outputs& outputs,
+             std::string& error) {
+    const auto open = [&](const std::string& path, std::unique_ptr<PendingFile>& file) {
+        return path.empty() || (file = PendingFile::create(path, error)) != nullptr;
+    };
+    if (!open(o.pngPath, outputs.png) || !open(o.svgPath, outputs.svg) ||
+        !open(o.pointsPath, outputs.points)) {
+        return false;
+    }
+    if (outputs.png) {
+        if (!makeRaster) {
+            error = "this build cannot write PNG files; use --svg or --points";
+            return false;
+        }
+        outputs.raster = makeRaster(o.imageWidth, o.imageHeight, error);
+        if (!outputs.raster) {
+            return false;
+        }
+    }
+    if (outputs.svg) {
+        outputs.svgSurface = std::make_unique<SvgSurface>(o.imageWidth, o.imageHeight);
+    }
+    if (outputs.points) {
+        outputs.pointsSurface = std::make_unique<PointsSurface>(outputs.points->stream());
+    }
+    return true;
+}
+
+bool finishAll(Outputs& outputs, std::string& error) {
+    if (outputs.raster && !outputs.raster->writePng(outputs.png->stream(), error)) {
+        return false;
+    }
+    if (outputs.svgSurface) {
+        outputs.svgSurface->write(outputs.svg->stream());
+    }
+    // Every file is complete on disk before the first one takes its target's name.
+    const auto files = {outputs.png.get(), outputs.svg.get(), outputs.points.get()};
+    for (PendingFile* file : files) {
+        if (file != nullptr && !file->close(error)) {
+            return false;
+        }
+    }
+    for (PendingFile* file : files) {
+        if (file != nullptr && !file->commit(error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void drawRequested(const RenderOptions& options, DrawingSurface& surface) {
+    surface.setDrawWidth(options.lineWidth);
+    if (const auto* seeded = std::get_if<SeededDrawing>(&options.drawing)) {
+        drawSeeded(*seeded, surface);
+    } else {
+        drawOne(std::get<ExplicitDrawing>(options.drawing), surface);
+    }
+}
+
+int runRender(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
+              const RasterFactory& makeRaster) {
+    const Command command = parseCommand(args);
+    switch (command.action) {
+    case Command::Action::ShowHelp:
+        out << usageText();
+        return 0;
+    case Command::Action::ShowVersion:
+        out << "gyrelle-render " << GYRELLE_VERSION << '\n';
+        return 0;
+    case Command::Action::Fail:
+        err << "gyrelle-render: " << command.error << "\nTry 'gyrelle-render --help'.\n";
+        return usageError;
+    case Command::Action::Render:
+        break;
+    }
+    Outputs outputs;
+    std::string error;
+    if (!prepare(command.options, makeRaster, outputs, error)) {
+        return fail(err, error);
+    }
+    std::vector<DrawingSurface*> surfaces;
+    if (outputs.raster) {
+        surfaces.push_back(&outputs.raster->surface());
+    }
+    for (DrawingSurface* s : std::initializer_list<DrawingSurface*>{outputs.svgSurface.get(),
+                                                                    outputs.pointsSurface.get()}) {
+        if (s != nullptr) {
+            surfaces.push_back(s);
+        }
+    }
+    FanOutSurface all(std::move(surfaces));
+    drawRequested(command.options, all);
+    if (!finishAll(outputs, error)) {
+        return fail(err, error);
+    }
+    return 0;
+}
+
+} // namespace gyrelle::render

@@ -1,0 +1,18 @@
+#include "render/RasterFactory.h"
+#include "render/Render.h"
+
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char** argv) {
+    try {
+        const std::vector<std::string_view> args(argv + 1, argv + argc);
+        return gyrelle::render::runRender(args, std::cout, std::cerr,
+                                          gyrelle::render::rasterFactory());
+    } catch (const std::exception& e) {
+        std::cerr << "gyrelle-render: " << e.what() << '\n';
+        return 1;
+    }
+}
