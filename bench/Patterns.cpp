@@ -1,0 +1,59 @@
+#include "Patterns.h"
+
+#include "pattern/Tick.h"
+#include "platform/ClockRandomSource.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace gyrelle::bench {
+namespace {
+
+class NoCursor final : public Cursor {
+public:
+    int showCursor(bool) override { return 0; }
+};
+
+class NoProcess final : public ProcessServices {
+public:
+    bool previousInstanceRunning() override { return false; }
+    std::string argumentText() override { return {}; }
+    void endProgram() override {}
+};
+
+} // namespace
+
+std::vector<double> timeTicks(DrawingSurface& surface, std::uint64_t seed, int ticks,
+                              const std::function<void()>& afterTick) {
+    ClockRandomSource random(seed);
+    NoCursor cursor;
+    NoProcess process;
+    const TickPlatform platform{surface, random, cursor, process};
+    const Settings settings = defaultSettings();
+    std::int64_t patternsDrawn = patternsDrawnAtLoad;
+    std::vector<double> nanoseconds;
+    nanoseconds.reserve(static_cast<std::size_t>(ticks));
+    for (int i = 0; i < ticks; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        runTick(platform, settings, patternsDrawn, false);
+        if (afterTick) {
+            afterTick();
+        }
+        const auto stop = std::chrono::steady_clock::now();
+        nanoseconds.push_back(std::chrono::duration<double, std::nano>(stop - start).count());
+    }
+    return nanoseconds;
+}
+
+double percentile(std::vector<double>& values, double share) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+} // namespace gyrelle::bench
