@@ -1,0 +1,149 @@
+#include "platform/qt/QtSaver.h"
+
+#include "pattern/Tick.h"
+
+#include <QCursor>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <utility>
+
+namespace gyrelle {
+namespace {
+
+QImage blackImageFor(const QScreen* screen) {
+    if (screen == nullptr) {
+        return {};
+    }
+    const qreal ratio = screen->devicePixelRatio();
+    QImage image(screen->geometry().size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    return image;
+}
+
+} // namespace
+
+QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* pattern)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      saver_(saver), pattern_(pattern) {
+    setWindowTitle(QStringLiteral("ScreenSaver"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setScreen(&screen);
+    // Without a window manager a full-screen request changes nothing: place it ourselves.
+    setGeometry(screen.geometry());
+}
+
+void QtSaverScreen::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (pattern_ == nullptr || pattern_->isNull()) {
+        painter.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    painter.drawImage(QPointF(0, 0), *pattern_);
+}
+
+void QtSaverScreen::mousePressEvent(QMouseEvent*) {
+    saver_.click();
+}
+
+void QtSaverScreen::mouseMoveEvent(QMouseEvent* event) {
+    saver_.pointerAt(event->globalPosition());
+}
+
+void QtSaverScreen::enterEvent(QEnterEvent* event) {
+    saver_.pointerEntered(event->globalPosition());
+}
+
+void QtSaverScreen::keyPressEvent(QKeyEvent* event) {
+    saver_.key(!event->text().isEmpty());
+}
+
+void QtSaverScreen::focusOutEvent(QFocusEvent*) {
+    saver_.lostFocus();
+}
+
+void QtSaverScreen::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    saver_.closeRequested();
+}
+
+QtSaver::QtSaver(Module11& module, ProcessServices& process, RandomSource& random,
+                 std::filesystem::path settingsPath)
+    : process_(process), image_(blackImageFor(QGuiApplication::primaryScreen())),
+      timer_([this] { tick(); }),
+      screener_(module, {surface_, random, cursor_, process, timer_}, std::move(settingsPath)) {}
+
+QtSaver::~QtSaver() = default;
+
+void QtSaver::open() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QImage* pattern = screen == primary ? &image_ : nullptr;
+        windows_.push_back(std::make_unique<QtSaverScreen>(*this, *screen, pattern));
+        if (pattern != nullptr) {
+            patternWindow_ = windows_.back().get();
+        }
+    }
+    pointer_ = QCursor::pos();
+    screener_.Form_Load();
+    for (const auto& window : windows_) {
+        window->showFullScreen();
+    }
+    if (patternWindow_ != nullptr) {
+        patternWindow_->raise();
+        patternWindow_->activateWindow();
+    }
+}
+
+void QtSaver::tick() {
+    screener_.Timer1_Timer();
+    const QRect dirty = surface_.takeDirtyRect();
+    if (dirty.isEmpty() || patternWindow_ == nullptr) {
+        return;
+    }
+    const qreal ratio = image_.devicePixelRatio();
+    const QRectF logical(QPointF(dirty.topLeft()) / ratio, QSizeF(dirty.size()) / ratio);
+    patternWindow_->update(logical.toAlignedRect());
+}
+
+void QtSaver::click() {
+    screener_.Form_Click();
+}
+
+void QtSaver::key(bool carriesText) {
+    screener_.Form_KeyDown();
+    if (carriesText) {
+        screener_.Form_KeyPress();
+    }
+}
+
+void QtSaver::pointerAt(QPointF globalPosition) {
+    if (pointer_ == globalPosition) {
+        return;
+    }
+    pointer_ = globalPosition;
+    screener_.Form_MouseMove();
+}
+
+void QtSaver::pointerEntered(QPointF globalPosition) {
+    pointer_ = globalPosition;
+}
+
+void QtSaver::lostFocus() {
+    screener_.Form_LostFocus();
+}
+
+void QtSaver::closeRequested() {
+    endSaver(cursor_, process_);
+}
+
+} // namespace gyrelle

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/ClockRandomSource.h"
+#include "platform/qt/QtCursor.h"
+#include "platform/qt/QtImageSurface.h"
+#include "platform/qt/QtTimer.h"
+#include "saver/Screener.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QScreen;
+
+namespace gyrelle {
+
+class QtSaver;
+
+// A borderless black full-screen window on one screen; the primary screen's shows the
+// pattern. Every one forwards its input to the same saver.
+class QtSaverScreen final : public QWidget {
+public:
+    QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* pattern);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QtSaver& saver_;
+    const QImage* pattern_;
+};
+
+// The saver window `screener` on Qt: one window per screen, the backing image at the primary
+// screen's native resolution, the timer and the cursor.
+class QtSaver {
+public:
+    QtSaver(Module11& module, ProcessServices& process, RandomSource& random,
+            std::filesystem::path settingsPath);
+    ~QtSaver();
+    QtSaver(const QtSaver&) = delete;
+    QtSaver& operator=(const QtSaver&) = delete;
+
+    // The load sequence, then every window shows.
+    void open();
+    // One timer tick: the whole pattern is drawn before the next event, then repainted.
+    void tick();
+
+    // What the windows raise.
+    void click();
+    void key(bool carriesText);
+    // Only a change of the pointer's position is a move; a window appearing under the
+    // pointer or a compositor's re-send at the same place is not.
+    void pointerAt(QPointF globalPosition);
+    void pointerEntered(QPointF globalPosition);
+    void lostFocus();
+    void closeRequested();
+
+    const QImage& image() const { return image_; }
+    const QtTimer& timer() const { return timer_; }
+    const std::vector<std::unique_ptr<QtSaverScreen>>& windows() const { return windows_; }
+    bool quitRequested() const { return screener_.quitRequested; }
+
+private:
+    ProcessServices& process_;
+    QImage image_;
+    QtImageSurface surface_{image_};
+    QtCursor cursor_;
+    QtTimer timer_;
+    screener screener_;
+    std::vector<std::unique_ptr<QtSaverScreen>> windows_;
+    QtSaverScreen* patternWindow_ = nullptr;
+    std::optional<QPointF> pointer_;
+};
+
+} // namespace gyrelle

@@ -1,0 +1,36 @@
+#include "platform/ClockRandomSource.h"
+#include "platform/qt/QtProcess.h"
+#include "platform/qt/QtSaver.h"
+#include "startup/Module11.h"
+
+#if __has_include("platform/qt/QtDialog.h")
+#include "platform/qt/QtDialog.h"
+#define GYRELLE_HAS_DIALOG 1
+#endif
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    gyrelle::QtProcess::endQuietlyOnSignals();
+    // Process-wide: alive until the program ends, which never returns from an immediate end.
+    static gyrelle::Module11 module;
+    static gyrelle::QtProcess process(argc, argv);
+    // Startup needs no display, so a run that opens nothing never connects to one.
+    const gyrelle::StartMode mode = gyrelle::startup(module, process);
+    if (mode == gyrelle::StartMode::None) {
+        return 0;
+    }
+    QApplication app(argc, argv);
+    if (mode == gyrelle::StartMode::Dialog) {
+#ifdef GYRELLE_HAS_DIALOG
+        gyrelle::openSettingsDialog(module, process);
+        return QApplication::exec();
+#else
+        return 0;
+#endif
+    }
+    gyrelle::ClockRandomSource random;
+    gyrelle::QtSaver saver(module, process, random, process.settingsPath());
+    saver.open();
+    return QApplication::exec();
+}

@@ -1,0 +1,182 @@
+#include "platform/qt/QtSaver.h"
+
+#include "support/FakePlatform.h"
+#include "support/ScriptedRandom.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace gyrelle {
+namespace {
+
+using namespace gyrelle::testing;
+
+// Two patterns' worth of draws: magenta, outside, centred, ring 160, wheel 90, pen 1.8.
+const std::vector<double> magentaPattern{0.9, 0.1, 0.9, 0.9, 0.5, 0.5, 0.5, 0.5, 0.5,
+                                         0.9, 0.1, 0.9, 0.9, 0.5, 0.5, 0.5, 0.5, 0.5};
+
+bool holdsColor(const QImage& image, QRgb color) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == color) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool allBlack(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (rgb.pixel(x, y) != qRgb(0, 0, 0)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A real saver on the offscreen platform, with a settings file of its own and a process
+// whose end is only recorded.
+class QtSaverTest : public ::testing::Test {
+protected:
+    QtSaverTest() {
+        std::filesystem::create_directories(folder);
+        process.arguments = "/s";
+    }
+    ~QtSaverTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    QtSaver& openWith(const std::string& settingsLine) {
+        if (!settingsLine.empty()) {
+            std::ofstream(folder / "gyrelle.ini", std::ios::binary) << settingsLine;
+        }
+        saver = std::make_unique<QtSaver>(module, process, random, folder / "gyrelle.ini");
+        saver->open();
+        return *saver;
+    }
+
+    void moveTo(QWidget& window, QPoint global) {
+        const QPointF local = window.mapFromGlobal(QPointF(global));
+        QMouseEvent move(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&window, &move);
+    }
+
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("gyrelle-qtsaver-" + std::to_string(std::random_device{}()));
+    Module11 module;
+    FakeProcess process;
+    ScriptedRandom random{magentaPattern};
+    std::unique_ptr<QtSaver> saver;
+};
+
+TEST_F(QtSaverTest, EveryScreenGetsABlackBorderlessFullScreenWindowAndTheCursorHides) {
+    QtSaver& s = openWith("");
+    ASSERT_EQ(s.windows().size(), QGuiApplication::screens().size());
+    for (const auto& window : s.windows()) {
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("ScreenSaver"));
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(window->isFullScreen());
+        EXPECT_EQ(window->geometry(), window->screen()->geometry());
+        EXPECT_TRUE(allBlack(window->grab().toImage()));
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    EXPECT_EQ(s.image().size(), primary->geometry().size() * primary->devicePixelRatio());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    saver.reset();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtSaverTest, TimerRunsAtTheRoundedDelayOrStaysStopped) {
+    const struct {
+        const char* line;
+        bool active;
+        int interval;
+    } cases[] = {
+        {"401.959798994975,8,0,1\r\n", true, 402},
+        {"", true, 300},
+        {"0,8,0,1\r\n", false, 0},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(folder / "gyrelle.ini");
+        const QtTimer& timer = openWith(c.line).timer();
+        EXPECT_EQ(timer.isActive(), c.active) << c.line;
+        if (c.active) {
+            EXPECT_EQ(timer.interval(), c.interval) << c.line;
+        }
+    }
+}
+
+TEST_F(QtSaverTest, ATickLeavesThePatternInTheImageAndOnTheScreen) {
+    QtSaver& s = openWith("");
+    s.tick();
+    EXPECT_TRUE(holdsColor(s.image(), qRgb(255, 0, 255)));
+    EXPECT_TRUE(
+        holdsColor(s.windows().front()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                   qRgb(255, 0, 255)));
+    EXPECT_EQ(process.ends, 0);
+}
+
+TEST_F(QtSaverTest, OnlyARealChangeOfPositionIsAMove) {
+    QtSaver& s = openWith("");
+    QWidget& window = *s.windows().front();
+    const QPoint start = QCursor::pos();
+    moveTo(window, start);
+    moveTo(window, start);
+    EXPECT_EQ(module.mouseMoveCount, 0);
+    for (int step = 1; step <= 5; ++step) {
+        moveTo(window, start + QPoint(step, 1));
+        moveTo(window, start + QPoint(step, 1));
+    }
+    EXPECT_EQ(module.mouseMoveCount, 5);
+    EXPECT_FALSE(s.quitRequested());
+    moveTo(window, start);
+    EXPECT_TRUE(s.quitRequested());
+}
+
+TEST_F(QtSaverTest, AClickOrAKeyEndsItAtTheNextTickWithTheCursorBack) {
+    using Input = void (*)(QWidget&);
+    const Input inputs[] = {
+        [](QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton); },
+        [](QWidget& w) { QTest::keyClick(&w, Qt::Key_A); },
+        [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Shift); }, // a key with no character
+    };
+    for (Input input : inputs) {
+        process.ends = 0;
+        QtSaver& s = openWith("");
+        input(*s.windows().front());
+        EXPECT_TRUE(s.quitRequested());
+        EXPECT_EQ(process.ends, 0);
+        s.tick();
+        EXPECT_EQ(process.ends, 1);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        saver.reset();
+    }
+}
+
+TEST_F(QtSaverTest, WithTheTimerStoppedAKeyEndsItAtOnce) {
+    QtSaver& s = openWith("0,10,0,1\r\n");
+    QTest::keyClick(s.windows().front().get(), Qt::Key_A);
+    EXPECT_GE(process.ends, 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+} // namespace gyrelle
