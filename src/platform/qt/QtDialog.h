@@ -1,0 +1,12 @@
+#pragma once
+
+namespace gyrelle {
+
+struct Module11;
+class QtProcess;
+
+// Opens the settings dialog Form1 modeless on the shared settings and returns; the window
+// lives until one of its leaving actions saves and ends the program through `process`.
+void openSettingsDialog(Module11& state, QtProcess& process);
+
+} // namespace gyrelle

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/DialogControls.h"
+#include "platform/DialogWindow.h"
+#include "platform/MessageBox.h"
+
+class QPushButton;
+class QScrollBar;
+class QWidget;
+
+namespace gyrelle {
+
+// Reads the thumb's position, so that a handler raised while the thumb is dragged sees where
+// it is (Qt reports the move before it updates the value).
+class QtScrollBar : public ScrollBar {
+public:
+    explicit QtScrollBar(QScrollBar& bar) : bar_(bar) {}
+    int min() const override;
+    int max() const override;
+    int value() const override;
+    void setValue(int value) override;
+
+private:
+    QScrollBar& bar_;
+};
+
+class QtCommandButton : public CommandButton {
+public:
+    explicit QtCommandButton(QPushButton& button) : button_(button) {}
+    void setCaption(const std::string& caption) override;
+
+private:
+    QPushButton& button_;
+};
+
+// Shows the window and gives the first control its focus.
+class QtDialogWindowShow : public DialogWindow {
+public:
+    QtDialogWindowShow(QWidget& window, QWidget& firstFocus)
+        : window_(window), firstFocus_(firstFocus) {}
+    void show() override;
+
+private:
+    QWidget& window_;
+    QWidget& firstFocus_;
+};
+
+// A modal box with an OK button only, over `parent`; the text is shown as plain text.
+class QtMessageBox : public MessageBox {
+public:
+    explicit QtMessageBox(QWidget& parent) : parent_(parent) {}
+    void show(const std::string& text, const std::string& title) override;
+
+private:
+    QWidget& parent_;
+};
+
+} // namespace gyrelle
