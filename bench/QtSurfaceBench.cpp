@@ -1,0 +1,62 @@
+// The saver's Qt surface: what a pattern costs on the image the saver window shows.
+#include "Patterns.h"
+
+#include "pattern/Tracer.h"
+#include "platform/qt/QtImageSurface.h"
+
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+namespace gyrelle::bench {
+namespace {
+
+// The image and surface the saver draws on, as it sets them up.
+struct SaverImage {
+    SaverImage(int width, int height) : image(width, height, QImage::Format_RGB32) {
+        image.fill(Qt::black);
+    }
+    QImage image;
+    QtImageSurface surface{image};
+};
+
+void clearQt(benchmark::State& state, int width, int height) {
+    SaverImage target(width, height);
+    for (auto _ : state) {
+        target.surface.clear();
+        benchmark::DoNotOptimize(target.surface.takeDirtyRect());
+    }
+}
+
+void traceQt(benchmark::State& state, int width, int height, int lineWidth) {
+    SaverImage target(width, height);
+    target.surface.setScale(-10, -10, 10, 10);
+    target.surface.setDrawWidth(lineWidth);
+    const PatternParams pattern = largestPattern();
+    for (auto _ : state) {
+        tracePattern(target.surface, pattern);
+        benchmark::DoNotOptimize(target.surface.takeDirtyRect());
+    }
+}
+
+void seededQt(benchmark::State& state) {
+    std::vector<double> ticks;
+    for (auto _ : state) {
+        SaverImage target(1920, 1080);
+        const auto times = timeTicks(target.surface, fixedSeed, seededTicks, [&] {
+            benchmark::DoNotOptimize(target.surface.takeDirtyRect());
+        });
+        ticks.insert(ticks.end(), times.begin(), times.end());
+    }
+    state.counters["tick_median_ns"] = percentile(ticks, 0.5);
+    state.counters["tick_p99_ns"] = percentile(ticks, 0.99);
+}
+
+BENCHMARK_CAPTURE(clearQt, hd, 1920, 1080)->Name("qt 1920x1080/clear");
+BENCHMARK_CAPTURE(clearQt, uhd, 3840, 2160)->Name("qt 3840x2160/clear");
+BENCHMARK_CAPTURE(traceQt, w1, 3840, 2160, 1)->Name("qt 3840x2160/largest, width 1");
+BENCHMARK_CAPTURE(traceQt, w17, 3840, 2160, 17)->Name("qt 3840x2160/largest, width 17");
+BENCHMARK(seededQt)->Name("qt 1920x1080/1000 seeded ticks")->Iterations(2);
+
+} // namespace
+} // namespace gyrelle::bench

@@ -1,0 +1,94 @@
+// Runs the built gyrelle-render and compares its PNG with the saver's own surface.
+#include "pattern/Tick.h"
+#include "platform/ClockRandomSource.h"
+#include "platform/qt/QtImageSurface.h"
+#include "support/FakePlatform.h"
+
+#include <QImage>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace gyrelle {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderPng : public ::testing::Test {
+protected:
+    RenderPng()
+        : folder(fs::temp_directory_path() /
+                 ("gyrelle-render-png-" + std::to_string(std::random_device{}()))) {
+        fs::create_directories(folder);
+    }
+    ~RenderPng() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // Runs the tool with `args` and returns its exit code; what it printed on errors is kept.
+    int render(const std::string& args) {
+        const fs::path errors = folder / "stderr";
+        const std::string command =
+            std::string(GYRELLE_RENDER_TOOL) + " " + args + " 2>" + errors.string() + " >/dev/null";
+        const int status = std::system(command.c_str());
+        std::ifstream in(errors);
+        errorText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        fs::remove(errors);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path folder;
+    std::string errorText;
+};
+
+// What a fresh saver window of that size draws in `ticks` ticks from `seed`.
+QImage saverPicture(int width, int height, int lineWidth, std::uint64_t seed, int ticks) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QtImageSurface surface(image);
+    surface.setDrawWidth(lineWidth);
+    ClockRandomSource random(seed);
+    testing::FakeCursor cursor;
+    testing::FakeProcess process;
+    const TickPlatform platform{surface, random, cursor, process};
+    std::int64_t patternsDrawn = patternsDrawnAtLoad;
+    for (int i = 0; i < ticks; ++i) {
+        runTick(platform, defaultSettings(), patternsDrawn, false);
+    }
+    return image;
+}
+
+TEST_F(RenderPng, IsThePictureTheSaverDrawsPixelForPixel) {
+    const fs::path png = folder / "seeded.png";
+    ASSERT_EQ(render("--seed 5 --ticks 14 --size 320x200 --width 3 -o " + png.string()), 0)
+        << errorText;
+    const QImage rendered(QString::fromStdString(png.string()));
+    ASSERT_FALSE(rendered.isNull());
+    const QImage expected = saverPicture(320, 200, 3, 5, 14);
+    EXPECT_EQ(rendered.convertToFormat(QImage::Format_RGB32), expected);
+    QImage blank(320, 200, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    EXPECT_NE(expected, blank); // two empty pictures would prove nothing
+}
+
+TEST_F(RenderPng, ABadValueExitsWithTwoAndWritesNoFile) {
+    const fs::path png = folder / "bad.png";
+    EXPECT_EQ(render("--seed 5 --size 0x200 -o " + png.string()), 2);
+    EXPECT_THAT(errorText, ::testing::HasSubstr("--size: '0x200' is not WxH"));
+    EXPECT_FALSE(fs::exists(png));
+    EXPECT_EQ(render("--seed 5 -o " + (folder / "no-such-folder" / "x.png").string()), 2);
+    EXPECT_THAT(errorText, ::testing::HasSubstr("No such file or directory"));
+}
+
+} // namespace
+} // namespace gyrelle
