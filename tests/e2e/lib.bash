@@ -1,0 +1,96 @@
+# Shared by the end-to-end tests: a private X server, an empty home, and bounded waits.
+# Usage: source lib.bash PATH_TO_GYRELLE
+set -euo pipefail
+
+gyrelle=$(realpath "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-e2e.XXXXXX")
+started=()
+xvfb=
+
+cleanup() {
+    local pid
+    for pid in "${started[@]}" $xvfb; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    wait || true
+    rm -rf "$work"
+} 2>/dev/null
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# An empty home, no config home and a runtime folder of our own, so nothing of the user's is
+# read or touched and no running saver of the user's counts as a copy.
+mkdir -p "$work/home"
+mkdir -m 700 "$work/runtime"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+unset XDG_CONFIG_HOME
+
+# Starts Xvfb on a display number it picks itself, so parallel tests never collide.
+start_x() {
+    for tool in Xvfb xdotool import convert; do
+        command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
+    done
+    Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -nolisten tcp 3>"$work/display" \
+        2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Starts the program in the background; its pid is in $last.
+start() {
+    "$gyrelle" "$@" &
+    last=$!
+    started+=("$last")
+}
+
+# Waits (at most 30 s) for a visible saver window of process $1; prints its id.
+wait_for_window() {
+    local id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --pid "$1" --name '^ScreenSaver$' 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$1" 2>/dev/null || fail "process $1 ended without showing a window"
+        sleep 0.2
+    done
+    fail "no saver window from process $1"
+}
+
+# Waits (at most 30 s) for process $1 to end and fails unless it ended with status 0.
+wait_for_end() {
+    local status=0
+    for _ in $(seq 300); do
+        case "$(ps -o stat= -p "$1" 2>/dev/null)" in
+            "" | Z*) break ;; # gone, or ended and waiting to be reaped
+        esac
+        sleep 0.1
+    done
+    case "$(ps -o stat= -p "$1" 2>/dev/null)" in
+        "" | Z*) ;;
+        *) fail "process $1 did not end" ;;
+    esac
+    wait "$1" || status=$?
+    [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
+}
+
+# True once something other than black shows anywhere on the screen.
+screen_lit() {
+    import -window root -depth 8 "$work/screen.png" 2>/dev/null &&
+        [ "$(convert "$work/screen.png" -format '%[max]' info:)" != 0 ]
+}
+
+wait_for_drawing() {
+    for _ in $(seq 150); do
+        screen_lit && return 0
+        sleep 0.2
+    done
+    fail "nothing was drawn"
+}
