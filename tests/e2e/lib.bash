@@ -64,19 +64,21 @@ wait_for_window() {
     fail "no saver window from process $1"
 }
 
+# True when process $1 is gone or has ended and waits to be reaped (its state is Z).
+ended() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    [ "$(echo "${stat##*) }" | cut -d' ' -f1)" = Z ]
+}
+
 # Waits (at most 30 s) for process $1 to end and fails unless it ended with status 0.
 wait_for_end() {
     local status=0
     for _ in $(seq 300); do
-        case "$(ps -o stat= -p "$1" 2>/dev/null)" in
-            "" | Z*) break ;; # gone, or ended and waiting to be reaped
-        esac
+        ended "$1" && break
         sleep 0.1
     done
-    case "$(ps -o stat= -p "$1" 2>/dev/null)" in
-        "" | Z*) ;;
-        *) fail "process $1 did not end" ;;
-    esac
+    ended "$1" || fail "process $1 did not end"
     wait "$1" || status=$?
     [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
 }
