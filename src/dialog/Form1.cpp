@@ -114,7 +114,7 @@ std::string summaryText(const Settings& settings) {
 }
 
 std::string saveFailedText(const std::string& error) {
-    return "The settings could not be saved, so they are unchanged.\n\n" + error;
+    return "The settings could not be saved; the settings file was left as it was.\n\n" + error;
 }
 
 } // namespace gyrelle

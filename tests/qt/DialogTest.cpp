@@ -187,6 +187,28 @@ TEST_F(DialogWindowTest, OpensOnTheDelaySliderAndTabsInTheDesignedOrder) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(DialogWindowTest, ArrowKeysMoveEachSliderTowardsItsArrow) {
+    open();
+    const struct {
+        const char* slider;
+        int key;
+        int value;
+    } steps[] = {
+        {"HScroll1", Qt::Key_Right, 41},    {"HScroll1", Qt::Key_Left, 40},
+        {"HScroll1", Qt::Key_PageDown, 41}, {"HScroll1", Qt::Key_PageUp, 40},
+        {"HScroll1", Qt::Key_End, 200},     {"HScroll1", Qt::Key_Home, 1},
+        {"VScroll1", Qt::Key_Down, 2},      {"VScroll1", Qt::Key_Up, 1},
+        {"VScroll1", Qt::Key_Right, 2},     {"VScroll1", Qt::Key_End, 200},
+    };
+    for (const auto& step : steps) {
+        auto& slider = control<QScrollBar>(step.slider);
+        type(slider, step.key);
+        EXPECT_EQ(slider.value(), step.value) << step.slider << " key " << step.key;
+    }
+    EXPECT_EQ(settings.delayMs, SettingValue(10.0));
+    EXPECT_EQ(settings.drawWidth, SettingValue(17.0));
+}
+
 TEST_F(DialogWindowTest, TypingIntoTheTextBoxChangesNothing) {
     open();
     auto& text1 = control<QLineEdit>("Text1");

@@ -4,11 +4,24 @@
 #include "platform/DialogWindow.h"
 #include "platform/MessageBox.h"
 
+#include <QScrollBar>
+
+class QKeyEvent;
 class QPushButton;
-class QScrollBar;
 class QWidget;
 
 namespace gyrelle {
+
+// A scroll bar whose keys work as a dialog's sliders do, whatever the orientation: Left, Up
+// and Page Up lower the value, Right, Down and Page Down raise it, Home and End go to the
+// ends. (Qt's own scroll bars turn the horizontal keys round, as suits scrolled views.)
+class QtDialogScrollBar : public QScrollBar {
+public:
+    QtDialogScrollBar(Qt::Orientation orientation, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 // Reads the thumb's position, so that a handler raised while the thumb is dragged sees where
 // it is (Qt reports the move before it updates the value).

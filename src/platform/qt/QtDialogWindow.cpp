@@ -62,8 +62,9 @@ QLabel* label(QWidget& parent, const char* name, const char* caption, Twips wher
 }
 
 QScrollBar* slider(QWidget& parent, const char* name, Qt::Orientation orientation, Twips where) {
-    auto* widget = place<QScrollBar>(parent, name, where);
-    widget->setOrientation(orientation);
+    auto* widget = new QtDialogScrollBar(orientation, &parent);
+    widget->setObjectName(name);
+    widget->setGeometry(pixels(where));
     widget->setRange(1, 200);
     widget->setValue(1);
     widget->setSingleStep(1);
