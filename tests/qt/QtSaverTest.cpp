@@ -178,5 +178,38 @@ TEST_F(QtSaverTest, WithTheTimerStoppedAKeyEndsItAtOnce) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// Run with two screens by the test registration that gives the offscreen platform
+// two-screens.json; skipped elsewhere.
+using QtSaverOnTwoScreens = QtSaverTest;
+
+TEST_F(QtSaverOnTwoScreens, EachScreenIsCoveredAndInputOnAnyCounts) {
+    if (QGuiApplication::screens().size() < 2) {
+        GTEST_SKIP() << "needs the two-screen offscreen configuration";
+    }
+    QtSaver& s = openWith("");
+    ASSERT_EQ(s.windows().size(), 2u);
+    QWidget* second = nullptr;
+    for (const auto& window : s.windows()) {
+        EXPECT_EQ(window->geometry(), window->screen()->geometry());
+        if (window->screen() != QGuiApplication::primaryScreen()) {
+            second = window.get();
+        }
+    }
+    ASSERT_NE(second, nullptr);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    EXPECT_EQ(s.image().size(), primary->geometry().size() * primary->devicePixelRatio());
+
+    s.tick();
+    EXPECT_TRUE(holdsColor(s.image(), qRgb(255, 0, 255)));
+    EXPECT_TRUE(allBlack(second->grab().toImage()));
+
+    const QPoint inside = second->geometry().center();
+    moveTo(*second, inside);
+    moveTo(*second, inside + QPoint(1, 1));
+    EXPECT_GE(module.mouseMoveCount, 1);
+    QTest::keyClick(second, Qt::Key_A);
+    EXPECT_TRUE(s.quitRequested());
+}
+
 } // namespace
 } // namespace gyrelle
