@@ -113,6 +113,7 @@ TEST_F(QtSaverTest, TimerRunsAtTheRoundedDelayOrStaysStopped) {
         {"401.959798994975,8,0,1\r\n", true, 402},
         {"", true, 300},
         {"0,8,0,1\r\n", false, 0},
+        {"99999999999999,8,0,1\r\n", true, Timer::maxIntervalMs},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(folder / "gyrelle.ini");
