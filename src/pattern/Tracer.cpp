@@ -45,14 +45,54 @@ Curve curveOf(const PatternParams& p) {
     return c;
 }
 
+// (cos a, sin a) for an angle that grows by a fixed step: turned by the step's rotation,
+// and recomputed outright every few steps so the rounding of the turns never accumulates.
+// The points agree with cos and sin evaluated at every step to within a few double
+// rounding errors, far below what single precision can show, at a tenth of the cost.
+class Rotation {
+public:
+    explicit Rotation(double angleStep)
+        : stepCos_(std::cos(angleStep)), stepSin_(std::sin(angleStep)) {}
+
+    void turn() {
+        const double c = cos_ * stepCos_ - sin_ * stepSin_;
+        sin_ = sin_ * stepCos_ + cos_ * stepSin_;
+        cos_ = c;
+    }
+    void setAngle(double angle) {
+        cos_ = std::cos(angle);
+        sin_ = std::sin(angle);
+    }
+    double cos() const { return cos_; }
+    double sin() const { return sin_; }
+
+private:
+    double stepCos_;
+    double stepSin_;
+    double cos_ = 1;
+    double sin_ = 0;
+};
+
+constexpr int stepsBetweenExactAngles = 32;
+
 // t advances by repeated addition, never recomputed from a count: where the sweep ends
 // depends on the accumulated rounding, exactly as the toy's program drew it.
 template <typename Visit> void sweep(const Curve& c, Visit&& visit) {
     visit(c.centerX + c.orbit + c.pen, c.centerY, true);
+    Rotation orbit(step);
+    Rotation pen(c.frequency * step);
+    int turns = 0;
     for (double t = step; t <= c.end; t += step) {
-        const double x = c.centerX + c.orbit * std::cos(t) + c.pen * std::cos(c.frequency * t);
-        const double y = c.centerY + c.orbit * std::sin(t) + c.pen * std::sin(c.frequency * t);
-        visit(x, y, false);
+        if (++turns == stepsBetweenExactAngles) {
+            turns = 0;
+            orbit.setAngle(t);
+            pen.setAngle(c.frequency * t);
+        } else {
+            orbit.turn();
+            pen.turn();
+        }
+        visit(c.centerX + c.orbit * orbit.cos() + c.pen * pen.cos(),
+              c.centerY + c.orbit * orbit.sin() + c.pen * pen.sin(), false);
     }
 }
 

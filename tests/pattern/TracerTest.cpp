@@ -111,6 +111,34 @@ TEST(Tracer, PenTurnsWithTheWheelForEachKind) {
     }
 }
 
+// Every point against the curve's formulas evaluated outright at each accumulated t.
+TEST(Tracer, PointsMatchTheFormulasInSinglePrecision) {
+    const PatternParams patterns[] = {pattern(PatternKind::Outside, 306, 280, 3.2),
+                                      pattern(PatternKind::Inside, 312, 12, 3.2, -4.5, 4.4),
+                                      pattern(PatternKind::Inside, 300, 296, 0.3, 1.2, -0.7)};
+    for (const PatternParams& p : patterns) {
+        RecordingSurface surface;
+        tracePattern(surface, p);
+        const double R = p.ringTeeth * 0.025 / 2, r = p.wheelTeeth * 0.025 / 2;
+        const double d = p.penRatio * r, q = double(p.ringTeeth) / p.wheelTeeth;
+        const bool outside = p.kind == PatternKind::Outside;
+        double t = 0;
+        long same = 0;
+        for (const auto& call : surface.calls) {
+            const double a = outside ? R + r : R - r;
+            const double f = outside ? (q + 1) * t : (q - 1) * -t;
+            const float x = float(p.centerX + a * std::cos(t) + d * std::cos(f));
+            const float y = float(p.centerY + a * std::sin(t) + d * std::sin(f));
+            ASSERT_NEAR(call.a, x, 1e-5) << "t " << t;
+            ASSERT_NEAR(call.b, y, 1e-5) << "t " << t;
+            same += call.a == x && call.b == y ? 1 : 0;
+            t += 0.05;
+        }
+        // A last-place difference in single precision now and then, no more.
+        EXPECT_GE(double(same), 0.999 * double(surface.calls.size()));
+    }
+}
+
 TEST(Tracer, InsideWheelNotSmallerThanItsRingDrawsNothing) {
     for (int wheel : {24, 25, 300}) {
         RecordingSurface surface;
