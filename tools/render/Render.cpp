@@ -1,8 +1,7 @@
 #include "render/Render.h"
 
-#include "pattern/Tick.h"
+#include "pattern/TickSequence.h"
 #include "pattern/Tracer.h"
-#include "platform/ClockRandomSource.h"
 #include "render/FanOutSurface.h"
 #include "render/PendingFile.h"
 #include "render/PointsSurface.h"
@@ -13,30 +12,13 @@ namespace {
 
 constexpr int usageError = 2;
 
-// A tick that is never asked to quit neither shows the cursor nor ends the program.
-class NoCursor final : public Cursor {
-public:
-    int showCursor(bool) override { return 0; }
-};
-
-class NoProcess final : public ProcessServices {
-public:
-    bool previousInstanceRunning() override { return false; }
-    std::string argumentText() override { return {}; }
-    void endProgram() override {}
-};
-
 void drawSeeded(const SeededDrawing& drawing, DrawingSurface& surface) {
     Settings settings = defaultSettings();
     settings.patternsBeforeErase = static_cast<double>(drawing.patternsBeforeErase);
     settings.colorChoice = static_cast<double>(drawing.colors);
-    ClockRandomSource random(drawing.seed);
-    NoCursor cursor;
-    NoProcess process;
-    const TickPlatform platform{surface, random, cursor, process};
-    std::int64_t patternsDrawn = patternsDrawnAtLoad;
+    TickSequence sequence(drawing.seed, settings);
     for (long tick = 0; tick < drawing.ticks; ++tick) {
-        runTick(platform, settings, patternsDrawn, false);
+        sequence.tick(surface);
     }
 }
 

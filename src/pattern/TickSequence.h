@@ -1,0 +1,41 @@
+#pragma once
+
+#include "pattern/Tick.h"
+#include "platform/ClockRandomSource.h"
+
+#include <cstdint>
+
+namespace gyrelle {
+
+// The saver's own sequence of ticks from a fixed seed, headless: the first tick clears, as a
+// fresh saver window's does, and no tick is ever asked to quit.
+class TickSequence {
+public:
+    TickSequence(std::uint64_t seed, const Settings& settings)
+        : random_(seed), settings_(settings) {}
+
+    void tick(DrawingSurface& surface) {
+        runTick({surface, random_, cursor_, process_}, settings_, patternsDrawn_, false);
+    }
+
+private:
+    // Only the quitting tick touches these.
+    class NoCursor final : public Cursor {
+    public:
+        int showCursor(bool) override { return 0; }
+    };
+    class NoProcess final : public ProcessServices {
+    public:
+        bool previousInstanceRunning() override { return false; }
+        std::string argumentText() override { return {}; }
+        void endProgram() override {}
+    };
+
+    ClockRandomSource random_;
+    Settings settings_;
+    NoCursor cursor_;
+    NoProcess process_;
+    std::int64_t patternsDrawn_ = patternsDrawnAtLoad;
+};
+
+} // namespace gyrelle
