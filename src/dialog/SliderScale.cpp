@@ -1,6 +1,7 @@
 #include "dialog/SliderScale.h"
 
-#include <climits>
+#include "settings/WholeNumber.h"
+
 #include <cmath>
 
 namespace gyrelle {
@@ -27,25 +28,8 @@ double scaled(const ScrollBar& bar, double factor, bool divideFirst) {
 
 } // namespace
 
-int roundHalfEven(double x) {
-    if (std::isnan(x)) {
-        return 0;
-    }
-    double nearest = std::round(x); // halves away from zero
-    if (std::fabs(x - std::trunc(x)) == 0.5) {
-        nearest = 2.0 * std::round(x / 2.0);
-    }
-    if (nearest <= double(INT_MIN)) {
-        return INT_MIN;
-    }
-    if (nearest >= double(INT_MAX)) {
-        return INT_MAX;
-    }
-    return static_cast<int>(nearest);
-}
-
 int startPosition(const ScrollBar& bar) {
-    return roundHalfEven(1.0 / 5.0 * (double(bar.max()) - double(bar.min())));
+    return roundHalfEven(1.0 / 5.0 * (double(bar.max()) - double(bar.min())), bar.min(), bar.max());
 }
 
 double delayAt(const ScrollBar& bar) {

@@ -4,10 +4,6 @@
 
 namespace gyrelle {
 
-// The whole number nearest `x`, halves going to the even neighbour (39.8 -> 40, 2.5 -> 2),
-// limited to the int range; NaN gives 0.
-int roundHalfEven(double x);
-
 // The position both horizontal sliders start at and are restored to: a fifth of the range.
 int startPosition(const ScrollBar& bar);
 

@@ -1,8 +1,8 @@
 #include "saver/Screener.h"
 
 #include "pattern/Tick.h"
-#include "saver/WholeNumber.h"
 #include "settings/SettingsFile.h"
+#include "settings/WholeNumber.h"
 
 #include <utility>
 

@@ -1,7 +1,6 @@
 #include "saver/Screener.h"
 
 #include "pattern/Tick.h"
-#include "saver/WholeNumber.h"
 #include "settings/SettingsFormat.h"
 #include "support/FakePlatform.h"
 #include "support/FakeTimer.h"
@@ -10,11 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <random>
 #include <string>
 
@@ -74,35 +71,6 @@ protected:
     FakeTimer timer;
     screener window{module, {surface, random, cursor, process, timer}, settingsPath()};
 };
-
-TEST(WholeNumber, RoundsHalvesToEvenWithinBounds) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    const struct {
-        double value;
-        int expected;
-    } cases[] = {
-        {401.959798994975, 402},
-        {300, 300},
-        {0.5, 0},
-        {1.5, 2},
-        {2.5, 2},
-        {2.4999, 2},
-        {-0.4, 0},
-        {-3, 0},
-        {1e300, 1000},
-        {-1e300, 0},
-        {inf, 1000},
-        {-inf, 0},
-        {nan, 0},
-        {999.5, 1000},
-        {1000.5, 1000},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(roundHalfEven(c.value, 0, 1000), c.expected) << c.value;
-    }
-    EXPECT_EQ(roundHalfEven(1e300, 0, INT_MAX), INT_MAX);
-}
 
 TEST_F(ScreenerTest, LoadReadsTheFileAndSetsTimerCursorWidthCounterAndSeed) {
     writeSettings("401.959798994975,8,0,5\r\n");

@@ -1,4 +1,4 @@
-#include "saver/WholeNumber.h"
+#include "settings/WholeNumber.h"
 
 #include <algorithm>
 #include <cmath>
