@@ -1,12 +1,8 @@
 #include "platform/ClockRandomSource.h"
+#include "platform/qt/QtDialog.h"
 #include "platform/qt/QtProcess.h"
 #include "platform/qt/QtSaver.h"
 #include "startup/Module11.h"
-
-#if __has_include("platform/qt/QtDialog.h")
-#include "platform/qt/QtDialog.h"
-#define GYRELLE_HAS_DIALOG 1
-#endif
 
 #include <QApplication>
 
@@ -22,12 +18,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     if (mode == gyrelle::StartMode::Dialog) {
-#ifdef GYRELLE_HAS_DIALOG
         gyrelle::openSettingsDialog(module, process);
         return QApplication::exec();
-#else
-        return 0;
-#endif
     }
     gyrelle::ClockRandomSource random;
     gyrelle::QtSaver saver(module, process, random, process.settingsPath());
