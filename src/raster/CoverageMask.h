@@ -1,0 +1,85 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace gyrelle {
+
+// One bit per pixel, rows of 64-bit words, with the rows and words that hold set bits. At
+// 3840x2160 it is about 1 MB, so strokes of one colour can overlap in it cheaply and the
+// pixels are written once per colour rather than once per stroke.
+class CoverageMask {
+public:
+    CoverageMask(int width, int height);
+
+    // Sets pixels first..last (inclusive, within the width) of a row within the height.
+    void setSpan(int row, int first, int last);
+    // Sets one pixel within the image; the caller widens the bounds with include().
+    void setPixel(int x, int y) { rowWords(y)[x >> 6] |= std::uint64_t{1} << (x & 63); }
+    void include(int left, int top, int right, int bottom) {
+        left_ = std::min(left_, left);
+        right_ = std::max(right_, right);
+        topRow_ = std::min(topRow_, top);
+        bottomRow_ = std::max(bottomRow_, bottom);
+    }
+    bool isEmpty() const { return topRow_ > bottomRow_; }
+    // Exact bounds of the set bits, inclusive; meaningful when not empty.
+    int left() const { return left_; }
+    int right() const { return right_; }
+    int top() const { return topRow_; }
+    int bottom() const { return bottomRow_; }
+
+    // Calls run(row, first, length) for every run of set bits within one word, and
+    // word(row, wordIndex) once for every word holding any, then clears them.
+    template <typename Run, typename Word> void drain(Run&& run, Word&& word);
+    void discard();
+
+private:
+    std::uint64_t* rowWords(int row) {
+        return words_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride_);
+    }
+    void resetBounds();
+
+    int width_;
+    int height_;
+    int stride_; // words per row
+    std::vector<std::uint64_t> words_;
+    int topRow_, bottomRow_, left_, right_;
+};
+
+template <typename Run, typename Word> void CoverageMask::drain(Run&& run, Word&& word) {
+    if (isEmpty()) {
+        return;
+    }
+    const int firstWord = left_ >> 6;
+    const int lastWord = right_ >> 6;
+    for (int row = topRow_; row <= bottomRow_; ++row) {
+        std::uint64_t* words = rowWords(row);
+        for (int w = firstWord; w <= lastWord; ++w) {
+            std::uint64_t bits = words[w];
+            if (bits == 0) {
+                continue;
+            }
+            words[w] = 0;
+            word(row, w);
+            int offset = 0;
+            while (bits != 0) {
+                const int skip = std::countr_zero(bits);
+                offset += skip;
+                bits >>= skip;
+                const int length = std::countr_one(bits);
+                run(row, (w << 6) + offset, length);
+                if (length == 64) {
+                    break;
+                }
+                offset += length;
+                bits >>= length;
+            }
+        }
+    }
+    resetBounds();
+}
+
+} // namespace gyrelle

@@ -1,0 +1,151 @@
+#include "raster/PixelSurface.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace gyrelle {
+namespace {
+
+std::uint32_t toPixel(Color color) {
+    const auto channel = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
+    return 0xff000000u | channel(color.red) << 16 | channel(color.green) << 8 | channel(color.blue);
+}
+
+constexpr std::uint32_t black = 0xff000000u;
+
+// Maps v from [from, to] onto [0, size]; a degenerate range maps onto 0.
+double mapAxis(double v, double from, double to, double size) {
+    const double span = to - from;
+    return span == 0 ? 0 : (v - from) / span * size;
+}
+
+// Far outside the image nothing shows; bounding keeps the pixel arithmetic in range.
+constexpr double farAway = 1e6;
+
+bool isFinite(raster::Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+} // namespace
+
+PixelSurface::PixelSurface(std::uint32_t* pixels, int width, int height,
+                           std::ptrdiff_t stridePixels, double pixelRatio)
+    : pixels_(pixels), width_(pixels == nullptr ? 0 : std::max(width, 0)),
+      height_(pixels == nullptr ? 0 : std::max(height, 0)), stride_(stridePixels),
+      ratio_(std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1), mask_(width_, height_),
+      changes_(width_, height_) {}
+
+void PixelSurface::setScale(double x1, double y1, double x2, double y2) {
+    flush();
+    scaled_ = true;
+    left_ = x1;
+    top_ = y1;
+    right_ = x2;
+    bottom_ = y2;
+}
+
+void PixelSurface::clear() {
+    mask_.discard(); // the clear covers whatever it held
+    if (height_ == 0) {
+        return;
+    }
+    // Copying a filled row runs several times faster than filling pixel by pixel.
+    std::fill_n(row(0), width_, black);
+    const auto rowBytes = static_cast<std::size_t>(width_) * sizeof(std::uint32_t);
+    for (int y = 1; y < height_; ++y) {
+        std::memcpy(row(y), row(0), rowBytes);
+    }
+    changes_.markAll();
+}
+
+void PixelSurface::plotPoint(float x, float y, Color color) {
+    current_ = toDevice(x, y);
+    stroke(current_, current_, color);
+}
+
+void PixelSurface::lineTo(float x, float y, Color color) {
+    const raster::Point to = toDevice(x, y);
+    stroke(current_, to, color);
+    current_ = to;
+}
+
+void PixelSurface::setDrawWidth(int width) {
+    flush();
+    const double pixels = std::round(std::max(width, 1) * ratio_);
+    penPixels_ = static_cast<int>(std::clamp(pixels, 1.0, 1e4));
+}
+
+void PixelSurface::moveTo(float x, float y) {
+    current_ = toDevice(x, y);
+}
+
+void PixelSurface::flush() {
+    if (mask_.isEmpty()) {
+        return;
+    }
+    changes_.include(mask_.left(), mask_.top(), mask_.right(), mask_.bottom());
+    // A run lies within one mask word: at most 64 pixels, copied from a row of the colour.
+    std::array<std::uint32_t, 64> colored;
+    colored.fill(maskPixel_);
+    mask_.drain(
+        [&](int y, int x, int length) {
+            std::memcpy(row(y) + x, colored.data(),
+                        static_cast<std::size_t>(length) * sizeof(std::uint32_t));
+        },
+        [&](int y, int word) { changes_.markTile(word, y >> ChangeTracker::tileShift); });
+}
+
+ChangedArea PixelSurface::takeChanged() {
+    flush();
+    return changes_.take();
+}
+
+raster::Point PixelSurface::toDevice(float x, float y) const {
+    raster::Point device{x * ratio_, y * ratio_};
+    if (scaled_) {
+        device = {mapAxis(x, left_, right_, width_), mapAxis(y, top_, bottom_, height_)};
+    }
+    return {std::clamp(device.x, -farAway, farAway), std::clamp(device.y, -farAway, farAway)};
+}
+
+void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
+    if (width_ == 0 || height_ == 0 || !isFinite(from) || !isFinite(to)) {
+        return;
+    }
+    const std::uint32_t pixel = toPixel(color);
+    if (penPixels_ == 1) {
+        thinStroke(from, to, pixel);
+        return;
+    }
+    if (pixel != maskPixel_) {
+        flush();
+        maskPixel_ = pixel;
+    }
+    raster::capsule(from, to, penPixels_ / 2.0, width_, height_,
+                    [this](int y, int first, int last) { mask_.setSpan(y, first, last); });
+}
+
+// A thin line's pixels are few and mostly in rows of their own: writing them directly measured
+// faster than gathering them in the mask.
+void PixelSurface::thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel) {
+    bool drawn = false;
+    raster::thinLine(from, to, width_, height_, [&](int x, int y) {
+        row(y)[x] = pixel;
+        changes_.markPixel(x, y);
+        drawn = true;
+    });
+    if (drawn) {
+        const auto clampX = [&](double v) {
+            return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, width_ - 1));
+        };
+        const auto clampY = [&](double v) {
+            return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, height_ - 1));
+        };
+        changes_.include(clampX(std::min(from.x, to.x)), clampY(std::min(from.y, to.y)),
+                         clampX(std::max(from.x, to.x)), clampY(std::max(from.y, to.y)));
+    }
+}
+
+} // namespace gyrelle

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/DrawingSurface.h"
+#include "raster/ChangedArea.h"
+#include "raster/CoverageMask.h"
+#include "raster/Strokes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gyrelle {
+
+// Draws into a caller-owned buffer of 32-bit pixels 0xffRRGGBB, rows `stridePixels` apart.
+// Until setScale, logical units are device-independent pixels, pixelRatio device pixels each;
+// setScale maps the corners onto the buffer's corners, each axis on its own. The pen is
+// round(width x pixelRatio) device pixels wide, at least 1, whatever the scale.
+//
+// Which pixels a stroke sets, in device pixels, pixel (i, j) covering [i, i+1) x [j, j+1):
+// - width 1: a line from the pixel holding one end to the pixel holding the other, both
+//   included, exactly one pixel per step along the major axis (as the system's own 1-pixel
+//   pen); a point is the one pixel holding it.
+// - width w > 1: every pixel whose centre, nudged right and down by 1/4096, lies within w/2 of
+//   the segment, so ends and joins are round; a point is that disc.
+// Points that are not finite draw nothing; points far outside are bounded first.
+//
+// Wide strokes of one colour gather in a coverage mask and reach the pixels together when the
+// colour changes or on flush; every other call flushes first. Painting the union of a
+// colour's strokes once sets exactly the pixels that painting them one after another does,
+// so the picture is the same. Call flush (or takeChanged) before reading the pixels.
+class PixelSurface final : public DrawingSurface {
+public:
+    PixelSurface(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stridePixels,
+                 double pixelRatio);
+
+    void setScale(double x1, double y1, double x2, double y2) override;
+    void clear() override;
+    void plotPoint(float x, float y, Color color) override;
+    void lineTo(float x, float y, Color color) override;
+    void setDrawWidth(int width) override;
+
+    // Makes (x, y) the current point without drawing.
+    void moveTo(float x, float y);
+    // Writes the gathered strokes into the pixels.
+    void flush();
+    // Flushes, then returns the pixels changed since the last call and forgets them.
+    ChangedArea takeChanged();
+
+private:
+    raster::Point toDevice(float x, float y) const;
+    void stroke(raster::Point from, raster::Point to, Color color);
+    void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
+    std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
+
+    std::uint32_t* pixels_;
+    int width_;
+    int height_;
+    std::ptrdiff_t stride_;
+    double ratio_;
+    bool scaled_ = false;
+    double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    int penPixels_ = 1;
+    raster::Point current_;
+    CoverageMask mask_;
+    std::uint32_t maskPixel_ = 0;
+    ChangeTracker changes_;
+};
+
+} // namespace gyrelle
