@@ -55,6 +55,7 @@ TEST(QtImageSurface, WidthIsInDeviceIndependentPixelsWhateverTheScale) {
         surface.setDrawWidth(c.width);
         surface.plotPoint(0.1f, 0.5f, green);
         surface.lineTo(0.9f, 0.5f, green);
+        surface.flush();
         EXPECT_EQ(litInColumn(image, 200), c.thickness) << c.width << " at " << c.ratio;
     }
 }
@@ -66,6 +67,7 @@ TEST(QtImageSurface, AliasedLinesWithRoundEnds) {
     surface.setDrawWidth(15);
     surface.plotPoint(20, 50, green);
     surface.lineTo(80, 50, green);
+    surface.flush();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);

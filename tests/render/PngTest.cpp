@@ -65,6 +65,7 @@ QImage saverPicture(int width, int height, int lineWidth, std::uint64_t seed, in
     for (int i = 0; i < ticks; ++i) {
         runTick(platform, defaultSettings(), patternsDrawn, false);
     }
+    surface.flush();
     return image;
 }
 

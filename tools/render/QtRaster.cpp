@@ -20,6 +20,7 @@ public:
     DrawingSurface& surface() override { return surface_; }
 
     bool writePng(std::ostream& out, std::string& error) override {
+        surface_.flush();
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

@@ -1,16 +1,22 @@
 #pragma once
 
 #include "platform/DrawingSurface.h"
+#include "raster/PixelSurface.h"
 
 #include <QImage>
-#include <QPointF>
 #include <QRect>
+#include <QRegion>
+
+#include <array>
+#include <optional>
 
 namespace gyrelle {
 
-// Draws on an image at its native resolution: aliased lines with round ends, the width in
-// device-independent pixels times the image's device pixel ratio, whatever the scale.
-// Reads the image's size on every call, so the owner may replace the image with a new one.
+// Draws on an image at its native resolution with PixelSurface's pixel rules: aliased lines
+// with round ends, the width in device-independent pixels times the image's device pixel
+// ratio, whatever the scale. Checks the image on every call, so the owner may replace it with a
+// new one (what was gathered for the old one and not yet flushed is dropped with it).
+// The image must be QImage::Format_RGB32 (or ARGB32); another format draws nothing.
 class QtImageSurface final : public DrawingSurface {
 public:
     explicit QtImageSurface(QImage& image);
@@ -21,19 +27,26 @@ public:
     void lineTo(float x, float y, Color color) override;
     void setDrawWidth(int width) override;
 
-    // The device pixels changed since the last call.
+    // Writes what is gathered into the image; call before reading the image's pixels.
+    void flush();
+    // Flush, then the device pixels changed since the last take of either form: their bounding
+    // rectangle, or the touched 64x64 tiles (a thin pattern crosses far fewer than it bounds).
     QRect takeDirtyRect();
+    QRegion takeDirtyRegion();
 
 private:
-    QPointF toDevice(float x, float y) const;
-    void drawSegment(QPointF from, QPointF to, Color color);
+    PixelSurface& pixels();
 
     QImage& image_;
-    bool scaled_ = false; // until setScale, logical units are device-independent pixels
-    double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    std::optional<PixelSurface> surface_;
+    const uchar* bits_ = nullptr;
+    QSize size_;
+    qsizetype stride_ = 0;
+    qreal ratio_ = 1;
+    // What a rebuilt PixelSurface takes over.
+    std::optional<std::array<double, 4>> scale_;
     int width_ = 1;
-    QPointF current_;
-    QRect dirty_;
+    float currentX_ = 0, currentY_ = 0;
 };
 
 } // namespace gyrelle

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 
 #include <utility>
@@ -27,6 +28,19 @@ QImage blackImageFor(const QScreen* screen) {
     return image;
 }
 
+// Device pixels to the widget's logical coordinates, rounded outwards.
+QRegion toLogical(const QRegion& device, qreal ratio) {
+    if (ratio == 1) {
+        return device;
+    }
+    QRegion logical;
+    for (const QRect& rect : device) {
+        logical +=
+            QRectF(QPointF(rect.topLeft()) / ratio, QSizeF(rect.size()) / ratio).toAlignedRect();
+    }
+    return logical;
+}
+
 } // namespace
 
 QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* pattern)
@@ -42,13 +56,19 @@ QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* patt
     setGeometry(screen.geometry());
 }
 
+// Copies only the asked-for rectangles of the pattern: after a tick that is the tiles it
+// touched, not the whole screen.
 void QtSaverScreen::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (pattern_ == nullptr || pattern_->isNull()) {
         painter.fillRect(event->rect(), Qt::black);
         return;
     }
-    painter.drawImage(QPointF(0, 0), *pattern_);
+    const qreal ratio = pattern_->devicePixelRatio();
+    for (const QRect& rect : event->region()) {
+        const QRectF source(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio);
+        painter.drawImage(QRectF(rect), *pattern_, source);
+    }
 }
 
 void QtSaverScreen::mousePressEvent(QMouseEvent*) {
@@ -106,13 +126,11 @@ void QtSaver::open() {
 
 void QtSaver::tick() {
     screener_.Timer1_Timer();
-    const QRect dirty = surface_.takeDirtyRect();
+    const QRegion dirty = surface_.takeDirtyRegion();
     if (dirty.isEmpty() || patternWindow_ == nullptr) {
         return;
     }
-    const qreal ratio = image_.devicePixelRatio();
-    const QRectF logical(QPointF(dirty.topLeft()) / ratio, QSizeF(dirty.size()) / ratio);
-    patternWindow_->update(logical.toAlignedRect());
+    patternWindow_->update(toLogical(dirty, image_.devicePixelRatio()));
 }
 
 void QtSaver::click() {
