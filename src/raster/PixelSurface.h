@@ -16,9 +16,9 @@ namespace gyrelle {
 // round(width x pixelRatio) device pixels wide, at least 1, whatever the scale.
 //
 // Which pixels a stroke sets, in device pixels, pixel (i, j) covering [i, i+1) x [j, j+1):
-// - width 1: a line from the pixel holding one end to the pixel holding the other, both
-//   included, exactly one pixel per step along the major axis (as the system's own 1-pixel
-//   pen); a point is the one pixel holding it.
+// - width 1: exactly one pixel per step along the major axis, from the ends' pixels to the
+//   ends' pixels on that axis, each the pixel holding the line at the centre of the step (as
+//   the system's own 1-pixel pen; within a pixel of Qt's); a point is the one pixel holding it.
 // - width w > 1: every pixel whose centre, nudged right and down by 1/4096, lies within w/2 of
 //   the segment, so ends and joins are round; a point is that disc.
 // Points that are not finite draw nothing; points far outside are bounded first.

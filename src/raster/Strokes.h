@@ -33,79 +33,68 @@ inline std::int64_t pixelOf(double v) {
     return floorToInt(std::clamp(v, -0x1p40, 0x1p40));
 }
 
-// One pixel per step along the major axis m from m0 to m0 + dm (dm != 0), the minor axis n
-// going from n0 to n0 + dn, |dn| <= |dm|, rounded to the nearest pixel, ties away from the
-// start. Calls plot(m, n) for the steps within mSize x nSize.
+// A one-pixel line along its major axis m (coordinates m, n in that order): for every pixel of
+// that axis from the one holding `from` to the one holding `to`, both included, the pixel of the
+// minor axis that holds the line (extended where needed) at that pixel's centre. Calls
+// plot(m, n) for the pixels within mSize x nSize.
 template <typename Plot>
-void walkMajorAxis(std::int64_t m0, std::int64_t dm, int mSize, std::int64_t n0, std::int64_t dn,
-                   int nSize, Plot&& plot) {
-    const std::int64_t steps = std::abs(dm);
-    const std::int64_t mStep = dm < 0 ? -1 : 1;
-    const std::int64_t nStep = dn < 0 ? -1 : 1;
-    const bool inside = m0 >= 0 && m0 < mSize && m0 + dm >= 0 && m0 + dm < mSize && n0 >= 0 &&
-                        n0 < nSize && n0 + dn >= 0 && n0 + dn < nSize;
-    std::int64_t first = 0, last = steps;
-    if (!inside) {
-        // The steps within the image along the major axis exactly, about those along the minor
-        // axis; the loop checks each step.
-        first = std::max<std::int64_t>(0, mStep > 0 ? -m0 : m0 - (mSize - 1));
-        last = std::min<std::int64_t>(steps, mStep > 0 ? mSize - 1 - m0 : m0);
-        if (dn == 0) {
-            if (n0 < 0 || n0 >= nSize) {
-                return;
-            }
-        } else {
-            const double perStep = static_cast<double>(std::abs(dn)) / static_cast<double>(steps);
-            const double lowest = static_cast<double>(nStep > 0 ? -n0 : n0 - (nSize - 1));
-            const double highest = static_cast<double>(nStep > 0 ? nSize - 1 - n0 : n0);
-            const double bound = static_cast<double>(steps) + 1;
-            first = std::max(first, floorToInt(std::clamp((lowest - 1) / perStep, -1.0, bound)));
-            last = std::min(last, ceilToInt(std::clamp((highest + 1) / perStep, -1.0, bound)));
-        }
-        if (first > last) {
-            return;
-        }
-    }
-    // The minor offset at step k is floor((k * rise + steps) / run): a sum and a carry per step.
-    const std::int64_t rise = 2 * std::abs(dn), run = 2 * steps;
-    const std::int64_t numerator = first * rise + steps;
-    std::int64_t rest = first == 0 ? steps : numerator % run;
-    std::int64_t m = m0 + first * mStep;
-    std::int64_t n = n0 + (first == 0 ? 0 : numerator / run * nStep);
-    const auto advance = [&] {
-        m += mStep;
-        rest += rise;
-        const bool carry = rest >= run;
-        rest -= carry ? run : 0;
-        n += carry ? nStep : 0;
+void walkMajorAxis(Point from, Point to, int mSize, int nSize, Plot&& plot) {
+    const std::int64_t m0 = pixelOf(from.x), m1 = pixelOf(to.x);
+    const std::int64_t n0 = pixelOf(from.y), n1 = pixelOf(to.y);
+    const std::int64_t steps = std::abs(m1 - m0);
+    const std::int64_t mStep = m1 < m0 ? -1 : 1;
+    const double slope = (to.y - from.y) / (to.x - from.x); // steps > 0: to.x != from.x
+    // The minor coordinate at the major pixel centre k steps from the start.
+    const double atStart = from.y + (static_cast<double>(m0) + 0.5 - from.x) * slope;
+    const double perStep = static_cast<double>(mStep) * slope;
+    const auto minorAt = [&](std::int64_t k) {
+        return floorToInt(atStart + static_cast<double>(k) * perStep);
     };
+    const bool inside = std::min(m0, m1) >= 0 && std::max(m0, m1) < mSize &&
+                        std::min(n0, n1) >= 0 && std::max(n0, n1) < nSize;
     if (inside) {
-        for (std::int64_t k = 0; k <= steps; ++k, advance()) {
-            plot(static_cast<int>(m), static_cast<int>(n));
+        for (std::int64_t k = 0; k <= steps; ++k) {
+            plot(static_cast<int>(m0 + k * mStep), static_cast<int>(minorAt(k)));
         }
         return;
     }
-    for (std::int64_t k = first; k <= last; ++k, advance()) {
+    // The steps within the image along the major axis, and about those along the minor axis.
+    std::int64_t first = std::max<std::int64_t>(0, mStep > 0 ? -m0 : m0 - (mSize - 1));
+    std::int64_t last = std::min<std::int64_t>(steps, mStep > 0 ? mSize - 1 - m0 : m0);
+    if (perStep != 0) {
+        const double bound = static_cast<double>(steps) + 1;
+        double a = (-1 - atStart) / perStep, b = (nSize + 1 - atStart) / perStep;
+        if (a > b) {
+            std::swap(a, b);
+        }
+        first = std::max(first, floorToInt(std::clamp(a, -1.0, bound)));
+        last = std::min(last, ceilToInt(std::clamp(b, -1.0, bound)));
+    }
+    for (std::int64_t k = first; k <= last; ++k) {
+        const std::int64_t n = minorAt(k);
         if (n >= 0 && n < nSize) {
-            plot(static_cast<int>(m), static_cast<int>(n));
+            plot(static_cast<int>(m0 + k * mStep), static_cast<int>(n));
         }
     }
 }
 
-// A one-pixel line from the pixel holding `from` to the pixel holding `to`, both included, with
-// exactly one pixel per step along the major axis, the other axis rounded from the straight
-// line between the two pixels' centres. Calls plot(x, y) for the pixels within width x height.
+// A one-pixel line with exactly one pixel per step along its major axis (the axis on which the
+// pixels holding the ends lie further apart), from the end's pixel to the end's pixel: at each
+// pixel centre along that axis, the pixel holding the line. Calls plot(x, y) for the pixels
+// within width x height.
 template <typename Plot> void thinLine(Point from, Point to, int width, int height, Plot&& plot) {
-    const std::int64_t x0 = pixelOf(from.x), y0 = pixelOf(from.y);
-    const std::int64_t dx = pixelOf(to.x) - x0, dy = pixelOf(to.y) - y0;
+    const std::int64_t dx = pixelOf(to.x) - pixelOf(from.x);
+    const std::int64_t dy = pixelOf(to.y) - pixelOf(from.y);
     if (dx == 0 && dy == 0) {
-        if (x0 >= 0 && x0 < width && y0 >= 0 && y0 < height) {
-            plot(static_cast<int>(x0), static_cast<int>(y0));
+        const std::int64_t x = pixelOf(from.x), y = pixelOf(from.y);
+        if (x >= 0 && x < width && y >= 0 && y < height) {
+            plot(static_cast<int>(x), static_cast<int>(y));
         }
     } else if (std::abs(dx) >= std::abs(dy)) {
-        walkMajorAxis(x0, dx, width, y0, dy, height, plot);
+        walkMajorAxis(from, to, width, height, plot);
     } else {
-        walkMajorAxis(y0, dy, height, x0, dx, width, [&](int y, int x) { plot(x, y); });
+        walkMajorAxis({from.y, from.x}, {to.y, to.x}, height, width,
+                      [&](int y, int x) { plot(x, y); });
     }
 }
 

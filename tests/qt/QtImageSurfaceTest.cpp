@@ -1,6 +1,13 @@
 #include "platform/qt/QtImageSurface.h"
 
+#include "pattern/Tracer.h"
+
 #include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +118,100 @@ TEST(QtImageSurface, FarOffPointsDrawNothingAndDoNoHarm) {
     surface.plotPoint(1e30f, -1e30f, green);
     surface.lineTo(2e30f, 3e30f, green);
     EXPECT_EQ(image, before);
+}
+
+// Draws each segment with Qt's own aliased round-ended pen, as the system's line drawing does.
+class QtPenSurface final : public DrawingSurface {
+public:
+    explicit QtPenSurface(QImage& image) : image_(image) {}
+    void setScale(double x1, double y1, double x2, double y2) override {
+        window_ = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void clear() override { image_.fill(Qt::black); }
+    void plotPoint(float x, float y, Color color) override {
+        current_ = toDevice(x, y);
+        draw(current_, current_, color);
+    }
+    void lineTo(float x, float y, Color color) override {
+        const QPointF to = toDevice(x, y);
+        draw(current_, to, color);
+        current_ = to;
+    }
+    void setDrawWidth(int width) override { width_ = width; }
+
+private:
+    QPointF toDevice(float x, float y) const {
+        return {(x - window_.left()) / window_.width() * image_.width(),
+                (y - window_.top()) / window_.height() * image_.height()};
+    }
+    void draw(QPointF from, QPointF to, Color color) {
+        QPainter painter(&image_);
+        QPen pen(QColor(color.red, color.green, color.blue), width_, Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        if (from == to) {
+            painter.drawPoint(from);
+        } else {
+            painter.drawLine(from, to);
+        }
+    }
+
+    QImage& image_;
+    QRectF window_{0, 0, 1, 1};
+    int width_ = 1;
+    QPointF current_;
+};
+
+// Whether a pixel within one of (x, y) is lit.
+bool litNear(const QImage& image, int x, int y) {
+    for (int v = std::max(y - 1, 0); v <= std::min(y + 1, image.height() - 1); ++v) {
+        for (int u = std::max(x - 1, 0); u <= std::min(x + 1, image.width() - 1); ++u) {
+            if (isLit(image, u, v)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Wide strokes differ from Qt's in a few edge pixels; one-pixel lines, whose rounding along the
+// minor axis differs from Qt's, stay within a pixel of Qt's and as many.
+TEST(QtImageSurface, DrawsAPatternMuchAsQtsOwnPenDoes) {
+    const PatternParams pattern{255, 0, 255, PatternKind::Outside, -1.5, 0.5, 61, 37, 2.2};
+    for (const int width : {1, 5, 17}) {
+        QImage ours = blackImage(1280, 720);
+        QtImageSurface surface(ours);
+        QImage qts = blackImage(1280, 720);
+        QtPenSurface pen(qts);
+        for (DrawingSurface* s :
+             {static_cast<DrawingSurface*>(&surface), static_cast<DrawingSurface*>(&pen)}) {
+            s->setScale(-10, -10, 10, 10);
+            s->setDrawWidth(width);
+            tracePattern(*s, pattern);
+        }
+        surface.flush();
+        long oursLit = 0, qtsLit = 0, differing = 0, apart = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+            for (int x = 0; x < ours.width(); ++x) {
+                oursLit += isLit(ours, x, y) ? 1 : 0;
+                qtsLit += isLit(qts, x, y) ? 1 : 0;
+                differing += ours.pixel(x, y) != qts.pixel(x, y) ? 1 : 0;
+                apart += (isLit(ours, x, y) && !litNear(qts, x, y)) ||
+                                 (isLit(qts, x, y) && !litNear(ours, x, y))
+                             ? 1
+                             : 0;
+            }
+        }
+        ASSERT_GT(qtsLit, 10000) << "width " << width;
+        const double lit = static_cast<double>(qtsLit);
+        EXPECT_EQ(apart, 0) << "width " << width;
+        EXPECT_LT(std::abs(static_cast<double>(oursLit) - lit) / lit, 0.02) << "width " << width;
+        if (width > 1) {
+            EXPECT_LT(static_cast<double>(differing) / lit, 0.02)
+                << "width " << width << ": " << differing << " of " << qtsLit << " differ";
+        }
+    }
 }
 
 } // namespace
