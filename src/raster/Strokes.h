@@ -35,7 +35,7 @@ inline std::int64_t pixelOf(double v) {
 
 // A one-pixel line along its major axis m (coordinates m, n in that order): for every pixel of
 // that axis from the one holding `from` to the one holding `to`, both included, the pixel of the
-// minor axis that holds the line (extended where needed) at that pixel's centre. Calls
+// minor axis that holds the line at that pixel's centre, never beyond the ends' pixels. Calls
 // plot(m, n) for the pixels within mSize x nSize.
 template <typename Plot>
 void walkMajorAxis(Point from, Point to, int mSize, int nSize, Plot&& plot) {
@@ -47,8 +47,10 @@ void walkMajorAxis(Point from, Point to, int mSize, int nSize, Plot&& plot) {
     // The minor coordinate at the major pixel centre k steps from the start.
     const double atStart = from.y + (static_cast<double>(m0) + 0.5 - from.x) * slope;
     const double perStep = static_cast<double>(mStep) * slope;
+    // Where a centre lies beyond an end, the line is extended but kept within the ends' pixels.
+    const std::int64_t nLow = std::min(n0, n1), nHigh = std::max(n0, n1);
     const auto minorAt = [&](std::int64_t k) {
-        return floorToInt(atStart + static_cast<double>(k) * perStep);
+        return std::clamp(floorToInt(atStart + static_cast<double>(k) * perStep), nLow, nHigh);
     };
     const bool inside = std::min(m0, m1) >= 0 && std::max(m0, m1) < mSize &&
                         std::min(n0, n1) >= 0 && std::max(n0, n1) < nSize;

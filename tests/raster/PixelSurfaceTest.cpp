@@ -66,11 +66,12 @@ TEST(PixelSurface, ThinLinesSetOnePixelPerStepOfTheMajorAxisEndsIncluded) {
     const struct {
         float x0, y0, x1, y1;
     } lines[] = {
-        {2.3f, 5.7f, 40.2f, 9.1f},  // shallow, left to right
-        {40.9f, 9.1f, 2.0f, 5.0f},  // shallow, right to left
-        {3.5f, 2.5f, 9.5f, 27.5f},  // steep
-        {30.2f, 28.9f, 5.1f, 1.2f}, // diagonal, backwards
-        {0.5f, 12.5f, 47.5f, 12.5f} // horizontal
+        {2.3f, 5.7f, 40.2f, 9.1f},    // shallow, left to right
+        {40.9f, 9.1f, 2.0f, 5.0f},    // shallow, right to left
+        {3.5f, 2.5f, 9.5f, 27.5f},    // steep
+        {30.2f, 28.9f, 5.1f, 1.2f},   // diagonal, backwards
+        {0.5f, 12.5f, 47.5f, 12.5f},  // horizontal
+        {1.2f, 20.1f, 47.1f, 29.99f}, // extended past its end, it would leave the image
     };
     for (const auto& l : lines) {
         Image image(48, 30);
@@ -96,8 +97,11 @@ TEST(PixelSurface, ThinLinesSetOnePixelPerStepOfTheMajorAxisEndsIncluded) {
                 << "line from " << l.x0 << "," << l.y0 << " at " << m;
             const double n =
                 shallow ? onLineAt(m, l.x0, l.y0, l.x1, l.y1) : onLineAt(m, l.y0, l.x0, l.y1, l.x1);
+            // Beyond an end the line is kept within the ends' pixels.
+            const int lowest = shallow ? std::min(y0, y1) : std::min(x0, x1);
+            const int highest = shallow ? std::max(y0, y1) : std::max(x0, x1);
             if (lit == 1) {
-                EXPECT_EQ(at, static_cast<int>(std::floor(n)))
+                EXPECT_EQ(at, std::clamp(static_cast<int>(std::floor(n)), lowest, highest))
                     << "line from " << l.x0 << " at " << m;
             }
         }
