@@ -128,23 +128,36 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
 }
 
 // A thin line's pixels are few and mostly in rows of their own: writing them directly measured
-// faster than gathering them in the mask.
+// faster than gathering them in the mask. They lie within the box of the ends' pixels; when
+// that is within one tile (most segments), the tile is marked once rather than per pixel.
 void PixelSurface::thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel) {
+    const auto clampX = [&](double v) {
+        return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, width_ - 1));
+    };
+    const auto clampY = [&](double v) {
+        return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, height_ - 1));
+    };
+    const int left = clampX(std::min(from.x, to.x)), right = clampX(std::max(from.x, to.x));
+    const int top = clampY(std::min(from.y, to.y)), bottom = clampY(std::max(from.y, to.y));
+    constexpr int shift = ChangeTracker::tileShift;
     bool drawn = false;
-    raster::thinLine(from, to, width_, height_, [&](int x, int y) {
-        row(y)[x] = pixel;
-        changes_.markPixel(x, y);
-        drawn = true;
-    });
+    if (left >> shift == right >> shift && top >> shift == bottom >> shift) {
+        raster::thinLine(from, to, width_, height_, [&](int x, int y) {
+            row(y)[x] = pixel;
+            drawn = true;
+        });
+        if (drawn) {
+            changes_.markTile(left >> shift, top >> shift);
+        }
+    } else {
+        raster::thinLine(from, to, width_, height_, [&](int x, int y) {
+            row(y)[x] = pixel;
+            changes_.markPixel(x, y);
+            drawn = true;
+        });
+    }
     if (drawn) {
-        const auto clampX = [&](double v) {
-            return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, width_ - 1));
-        };
-        const auto clampY = [&](double v) {
-            return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, height_ - 1));
-        };
-        changes_.include(clampX(std::min(from.x, to.x)), clampY(std::min(from.y, to.y)),
-                         clampX(std::max(from.x, to.x)), clampY(std::max(from.y, to.y)));
+        changes_.include(left, top, right, bottom);
     }
 }
 

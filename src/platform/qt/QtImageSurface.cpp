@@ -43,10 +43,13 @@ void QtImageSurface::setDrawWidth(int width) {
 
 void QtImageSurface::flush() {
     pixels().flush();
+    touch();
 }
 
 QRect QtImageSurface::takeDirtyRect() {
-    return toQRect(pixels().takeChanged().bounds);
+    const QRect bounds = toQRect(pixels().takeChanged().bounds);
+    touch();
+    return bounds;
 }
 
 QRegion QtImageSurface::takeDirtyRegion() {
@@ -54,13 +57,19 @@ QRegion QtImageSurface::takeDirtyRegion() {
     for (const PixelRect& tiles : pixels().takeChanged().tiles) {
         region += toQRect(tiles);
     }
+    touch();
     return region;
 }
 
-// The surface over the image as it is now. bits() keeps the image from sharing its pixels with
-// a copy, which the surface would otherwise draw on too, and marks it as changed.
+// The surface over the image as it is now. An image that shares its pixels with a copy is
+// detached first, so the copy keeps its picture; a detached one is only looked at, which costs
+// less than bits() on every call.
 PixelSurface& QtImageSurface::pixels() {
-    uchar* bits = drawable(image_) ? image_.bits() : nullptr;
+    const bool usable = drawable(image_);
+    if (usable && !image_.isDetached()) {
+        image_.bits(); // detaches
+    }
+    const uchar* bits = usable ? image_.constBits() : nullptr;
     if (surface_ && bits == bits_ && image_.size() == size_ && image_.bytesPerLine() == stride_ &&
         image_.devicePixelRatio() == ratio_) {
         return *surface_;
@@ -69,8 +78,9 @@ PixelSurface& QtImageSurface::pixels() {
     size_ = image_.size();
     stride_ = image_.bytesPerLine();
     ratio_ = image_.devicePixelRatio();
-    surface_.emplace(reinterpret_cast<std::uint32_t*>(bits), size_.width(), size_.height(),
-                     stride_ / 4, ratio_);
+    // bits() of a detached image is constBits() made writable.
+    surface_.emplace(usable ? reinterpret_cast<std::uint32_t*>(image_.bits()) : nullptr,
+                     size_.width(), size_.height(), stride_ / 4, ratio_);
     if (scale_) {
         const auto [x1, y1, x2, y2] = *scale_;
         surface_->setScale(x1, y1, x2, y2);
@@ -78,6 +88,13 @@ PixelSurface& QtImageSurface::pixels() {
     surface_->setDrawWidth(width_);
     surface_->moveTo(currentX_, currentY_);
     return *surface_;
+}
+
+// The pixels were written behind the image's back: bits() tells it they changed.
+void QtImageSurface::touch() {
+    if (drawable(image_)) {
+        image_.bits();
+    }
 }
 
 } // namespace gyrelle

@@ -36,6 +36,7 @@ public:
 
 private:
     PixelSurface& pixels();
+    void touch();
 
     QImage& image_;
     std::optional<PixelSurface> surface_;
