@@ -38,6 +38,9 @@ public:
     void lineTo(float x, float y, Color color) override;
     void setDrawWidth(int width) override;
 
+    // Draws on another buffer of the same size and stride from now on; what is gathered and
+    // not yet flushed goes there.
+    void setPixels(std::uint32_t* pixels) { pixels_ = pixels; }
     // Makes (x, y) the current point without drawing.
     void moveTo(float x, float y);
     // Writes the gathered strokes into the pixels.

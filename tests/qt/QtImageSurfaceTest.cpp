@@ -110,6 +110,51 @@ TEST(QtImageSurface, ClearFillsBlackAndTheDirtyRectCoversEveryChange) {
     EXPECT_EQ(image, before);
 }
 
+TEST(QtImageSurface, TheDirtyRegionIsTheTouchedTilesAndCoversEveryChange) {
+    QImage image = blackImage(640, 400);
+    QtImageSurface surface(image);
+    surface.setScale(0, 0, 640, 400);
+    surface.setDrawWidth(3);
+    const QImage before = image.copy();
+    surface.plotPoint(10, 10, green);
+    surface.lineTo(630, 390, green); // crosses the image corner to corner
+    surface.lineTo(630, 20, Color{255, 0, 255});
+    const QRegion dirty = surface.takeDirtyRegion();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != before.pixel(x, y)) {
+                ASSERT_TRUE(dirty.contains(QPoint(x, y))) << x << "," << y;
+            }
+        }
+    }
+    long area = 0;
+    for (const QRect& rect : dirty) {
+        area += rect.width() * rect.height();
+    }
+    EXPECT_LT(area, 640 * 400 / 2);
+    EXPECT_TRUE(surface.takeDirtyRegion().isEmpty());
+}
+
+TEST(QtImageSurface, DrawsOnTheImageTheOwnerHoldsNowAndNotOnACopy) {
+    QImage image = blackImage(100, 100);
+    QtImageSurface surface(image);
+    surface.setScale(0, 0, 100, 100);
+    surface.setDrawWidth(5);
+    surface.plotPoint(20, 50, green);
+    const QImage copy = image; // shares the pixels until one of them changes
+    surface.lineTo(80, 50, green);
+    surface.flush();
+    EXPECT_TRUE(isLit(image, 50, 50));
+    EXPECT_FALSE(isLit(copy, 50, 50));
+
+    image = blackImage(200, 100); // replaced: same scale, width and current point
+    surface.lineTo(80, 20, green);
+    surface.flush();
+    EXPECT_TRUE(isLit(image, 160, 20));
+    EXPECT_TRUE(isLit(image, 160, 40));
+    EXPECT_FALSE(isLit(image, 60, 50));
+}
+
 TEST(QtImageSurface, FarOffPointsDrawNothingAndDoNoHarm) {
     QImage image = blackImage(50, 50);
     const QImage before = image.copy();

@@ -25,15 +25,15 @@ void QtImageSurface::clear() {
 }
 
 void QtImageSurface::plotPoint(float x, float y, Color color) {
+    pixels().plotPoint(x, y, color);
     currentX_ = x;
     currentY_ = y;
-    pixels().plotPoint(x, y, color);
 }
 
 void QtImageSurface::lineTo(float x, float y, Color color) {
+    pixels().lineTo(x, y, color); // a rebuilt surface starts from the old current point
     currentX_ = x;
     currentY_ = y;
-    pixels().lineTo(x, y, color);
 }
 
 void QtImageSurface::setDrawWidth(int width) {
@@ -70,8 +70,15 @@ PixelSurface& QtImageSurface::pixels() {
         image_.bits(); // detaches
     }
     const uchar* bits = usable ? image_.constBits() : nullptr;
-    if (surface_ && bits == bits_ && image_.size() == size_ && image_.bytesPerLine() == stride_ &&
-        image_.devicePixelRatio() == ratio_) {
+    const bool sameShape = surface_ && image_.size() == size_ && image_.bytesPerLine() == stride_ &&
+                           image_.devicePixelRatio() == ratio_;
+    if (sameShape && bits == bits_) {
+        return *surface_;
+    }
+    if (sameShape && bits != nullptr) {
+        // Detached from a copy, or replaced by an image of the same shape: draw on it instead.
+        bits_ = bits;
+        surface_->setPixels(reinterpret_cast<std::uint32_t*>(image_.bits()));
         return *surface_;
     }
     bits_ = bits;

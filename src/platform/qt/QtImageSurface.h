@@ -15,7 +15,8 @@ namespace gyrelle {
 // Draws on an image at its native resolution with PixelSurface's pixel rules: aliased lines
 // with round ends, the width in device-independent pixels times the image's device pixel
 // ratio, whatever the scale. Checks the image on every call, so the owner may replace it with a
-// new one (what was gathered for the old one and not yet flushed is dropped with it).
+// new one: what was gathered and not yet flushed goes to the new image if it has the same
+// size, and is dropped otherwise. An image sharing its pixels with a copy is detached first.
 // The image must be QImage::Format_RGB32 (or ARGB32); another format draws nothing.
 class QtImageSurface final : public DrawingSurface {
 public:
