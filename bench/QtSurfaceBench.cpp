@@ -11,7 +11,8 @@
 namespace gyrelle::bench {
 namespace {
 
-// The image and surface the saver draws on, as it sets them up.
+// The image and surface the saver draws on, as it sets them up; after drawing, the saver takes
+// the changed tiles as a region.
 struct SaverImage {
     SaverImage(int width, int height) : image(width, height, QImage::Format_RGB32) {
         image.fill(Qt::black);
@@ -24,7 +25,7 @@ void clearQt(benchmark::State& state, int width, int height) {
     SaverImage target(width, height);
     for (auto _ : state) {
         target.surface.clear();
-        benchmark::DoNotOptimize(target.surface.takeDirtyRect());
+        benchmark::DoNotOptimize(target.surface.takeDirtyRegion());
     }
 }
 
@@ -35,7 +36,7 @@ void traceQt(benchmark::State& state, int width, int height, int lineWidth) {
     const PatternParams pattern = largestPattern();
     for (auto _ : state) {
         tracePattern(target.surface, pattern);
-        benchmark::DoNotOptimize(target.surface.takeDirtyRect());
+        benchmark::DoNotOptimize(target.surface.takeDirtyRegion());
     }
 }
 
@@ -44,7 +45,7 @@ void seededQt(benchmark::State& state) {
     for (auto _ : state) {
         SaverImage target(1920, 1080);
         const auto times = timeTicks(target.surface, fixedSeed, seededTicks, [&] {
-            benchmark::DoNotOptimize(target.surface.takeDirtyRect());
+            benchmark::DoNotOptimize(target.surface.takeDirtyRegion());
         });
         ticks.insert(ticks.end(), times.begin(), times.end());
     }
