@@ -1,42 +1,20 @@
 #include "Patterns.h"
 
-#include "pattern/Tick.h"
-#include "platform/ClockRandomSource.h"
+#include "pattern/TickSequence.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
 namespace gyrelle::bench {
-namespace {
-
-class NoCursor final : public Cursor {
-public:
-    int showCursor(bool) override { return 0; }
-};
-
-class NoProcess final : public ProcessServices {
-public:
-    bool previousInstanceRunning() override { return false; }
-    std::string argumentText() override { return {}; }
-    void endProgram() override {}
-};
-
-} // namespace
-
 std::vector<double> timeTicks(DrawingSurface& surface, std::uint64_t seed, int ticks,
                               const std::function<void()>& afterTick) {
-    ClockRandomSource random(seed);
-    NoCursor cursor;
-    NoProcess process;
-    const TickPlatform platform{surface, random, cursor, process};
-    const Settings settings = defaultSettings();
-    std::int64_t patternsDrawn = patternsDrawnAtLoad;
+    TickSequence sequence(seed, defaultSettings());
     std::vector<double> nanoseconds;
     nanoseconds.reserve(static_cast<std::size_t>(ticks));
     for (int i = 0; i < ticks; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        runTick(platform, settings, patternsDrawn, false);
+        sequence.tick(surface);
         if (afterTick) {
             afterTick();
         }
