@@ -68,7 +68,7 @@ struct Given {
 
 using Apply = std::function<Problem(std::string_view, Given&)>;
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;
     std::string_view expects; // how the error describes a good value
     Apply apply;
@@ -185,8 +185,8 @@ Apply intoPath(std::string RenderOptions::*field) {
     };
 }
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table{
+const std::vector<OptionRule>& optionTable() {
+    static const std::vector<OptionRule> table{
         {"--seed", "a whole number from 0 to 18446744073709551615",
          intoField<std::uint64_t>(
              0, std::numeric_limits<std::uint64_t>::max(),
@@ -219,10 +219,10 @@ const std::vector<OptionSpec>& optionTable() {
     return table;
 }
 
-const OptionSpec* findOption(std::string_view name) {
-    for (const OptionSpec& spec : optionTable()) {
-        if (spec.name == name) {
-            return &spec;
+const OptionRule* findOption(std::string_view name) {
+    for (const OptionRule& rule : optionTable()) {
+        if (rule.name == name) {
+            return &rule;
         }
     }
     return nullptr;
@@ -302,22 +302,23 @@ Command parseCommand(const std::vector<std::string_view>& args) {
         if (name == "--version" && !value) {
             return Command{Command::Action::ShowVersion, {}, {}};
         }
-        const OptionSpec* spec = findOption(name);
-        if (spec == nullptr) {
+        const OptionRule* option = findOption(name);
+        if (option == nullptr) {
             return failure("unknown option " + quoted(args[i]));
         }
         if (!value) {
             if (i + 1 == args.size()) {
-                return failure(std::string(name) + " needs a value: " + std::string(spec->expects));
+                return failure(std::string(name) +
+                               " needs a value: " + std::string(option->expects));
             }
             value = args[++i];
         }
-        if (!given.names.insert(spec->name).second) {
+        if (!given.names.insert(option->name).second) {
             return failure(std::string(name) + " is given twice");
         }
-        if (!spec->apply(*value, given).empty()) {
+        if (!option->apply(*value, given).empty()) {
             return failure(std::string(name) + ": " + quoted(*value) + " is not " +
-                           std::string(spec->expects));
+                           std::string(option->expects));
         }
     }
     return finish(given);
