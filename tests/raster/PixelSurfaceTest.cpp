@@ -1,9 +1,7 @@
 #include "raster/PixelSurface.h"
 
-#include "pattern/Tick.h"
+#include "pattern/TickSequence.h"
 #include "pattern/Tracer.h"
-#include "platform/ClockRandomSource.h"
-#include "support/FakePlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -239,13 +237,9 @@ private:
 // Draws `ticks` of the saver's own ticks from a fixed seed.
 void drawTicks(DrawingSurface& surface, int width, int ticks) {
     surface.setDrawWidth(width);
-    ClockRandomSource random(77);
-    testing::FakeCursor cursor;
-    testing::FakeProcess process;
-    const TickPlatform platform{surface, random, cursor, process};
-    std::int64_t patternsDrawn = patternsDrawnAtLoad;
+    TickSequence sequence(77, defaultSettings());
     for (int i = 0; i < ticks; ++i) {
-        runTick(platform, defaultSettings(), patternsDrawn, false);
+        sequence.tick(surface);
     }
 }
 

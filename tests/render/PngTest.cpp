@@ -1,8 +1,6 @@
 // Runs the built gyrelle-render and compares its PNG with the saver's own surface.
-#include "pattern/Tick.h"
-#include "platform/ClockRandomSource.h"
+#include "pattern/TickSequence.h"
 #include "platform/qt/QtImageSurface.h"
-#include "support/FakePlatform.h"
 
 #include <QImage>
 
@@ -57,13 +55,9 @@ QImage saverPicture(int width, int height, int lineWidth, std::uint64_t seed, in
     image.fill(Qt::black);
     QtImageSurface surface(image);
     surface.setDrawWidth(lineWidth);
-    ClockRandomSource random(seed);
-    testing::FakeCursor cursor;
-    testing::FakeProcess process;
-    const TickPlatform platform{surface, random, cursor, process};
-    std::int64_t patternsDrawn = patternsDrawnAtLoad;
+    TickSequence sequence(seed, defaultSettings());
     for (int i = 0; i < ticks; ++i) {
-        runTick(platform, defaultSettings(), patternsDrawn, false);
+        sequence.tick(surface);
     }
     surface.flush();
     return image;
