@@ -1,9 +1,9 @@
 #include "dialog/Form1.h"
 
 #include "settings/SettingsPrinting.h"
-#include "settings/TemporaryFolder.h"
 #include "support/FakeDialogControls.h"
 #include "support/FakePlatform.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

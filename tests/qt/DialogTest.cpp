@@ -1,7 +1,7 @@
 #include "platform/qt/QtDialogWindow.h"
 
-#include "settings/TemporaryFolder.h"
 #include "support/FakePlatform.h"
+#include "support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QFontDatabase>

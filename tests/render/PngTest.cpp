@@ -1,6 +1,7 @@
 // Runs the built gyrelle-render and compares its PNG with the saver's own surface.
 #include "pattern/TickSequence.h"
 #include "platform/qt/QtImageSurface.h"
+#include "support/TemporaryFolder.h"
 
 #include <QImage>
 
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 namespace gyrelle {
@@ -21,18 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RenderPng : public ::testing::Test {
+class RenderPng : public TemporaryFolderTest {
 protected:
-    RenderPng()
-        : folder(fs::temp_directory_path() /
-                 ("gyrelle-render-png-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(folder);
-    }
-    ~RenderPng() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
     // Runs the tool with `args` and returns its exit code; what it printed on errors is kept.
     int render(const std::string& args) {
         const fs::path errors = folder / "stderr";
@@ -45,7 +35,6 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path folder;
     std::string errorText;
 };
 

@@ -1,6 +1,7 @@
 #include "render/Render.h"
 
 #include "render/SvgSurface.h"
+#include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,18 +43,8 @@ private:
 };
 
 // Runs the tool on a fresh folder of the real file system.
-class RunRender : public ::testing::Test {
+class RunRender : public TemporaryFolderTest {
 protected:
-    RunRender()
-        : folder(fs::temp_directory_path() /
-                 ("gyrelle-render-test-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(folder);
-    }
-    ~RunRender() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
     int run(const std::vector<std::string>& args, bool rasterFails = false) {
         out.str("");
         err.str("");
@@ -66,21 +56,6 @@ protected:
 
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    static std::string read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path folder;
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -92,8 +67,8 @@ TEST_F(RunRender, WritesEveryOutputAndNothingElse) {
         << err.str();
     EXPECT_THAT(err.str(), IsEmpty());
     EXPECT_EQ(entries(), (std::vector<std::string>{"p.png", "p.svg", "p.txt"}));
-    EXPECT_THAT(read(path("p.svg")), HasSubstr("<polyline stroke=\"#ffffff\""));
-    const std::string points = read(path("p.txt"));
+    EXPECT_THAT(readFile(path("p.svg")), HasSubstr("<polyline stroke=\"#ffffff\""));
+    const std::string points = readFile(path("p.txt"));
     EXPECT_THAT(points, StartsWith("0.45,0\n"));
     EXPECT_EQ(std::count(points.begin(), points.end(), '\n'), 252);
 }
@@ -101,7 +76,7 @@ TEST_F(RunRender, WritesEveryOutputAndNothingElse) {
 TEST_F(RunRender, ReplacesAnOlderFileOnlyWhenDone) {
     std::ofstream(path("old.svg")) << "old";
     ASSERT_EQ(run({"--seed", "1", "--svg", path("old.svg")}), 0) << err.str();
-    EXPECT_THAT(read(path("old.svg")), StartsWith("<?xml"));
+    EXPECT_THAT(readFile(path("old.svg")), StartsWith("<?xml"));
     EXPECT_EQ(entries(), (std::vector<std::string>{"old.svg"}));
 }
 

@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include "settings/SettingsPrinting.h"
-#include "settings/TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
