@@ -34,7 +34,9 @@ start_x() {
     for tool in Xvfb xdotool import convert; do
         command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
     done
-    Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -nolisten tcp 3>"$work/display" \
+    # -noreset: without it the server resets when its last client leaves, and a program
+    # started during the reset cannot connect.
+    Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -nolisten tcp -noreset 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb=$!
     for _ in $(seq 100); do
