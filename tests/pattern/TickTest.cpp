@@ -60,19 +60,40 @@ TEST(Tick, HandEditedCountAboveTheLoadValueFirstClearsLater) {
     EXPECT_EQ(f.clearingTicks(5000.0, 1001), (std::vector<int>{1000}));
 }
 
-TEST(Tick, SetsTheScaleFirstThenClearsBeforeDrawing) {
-    TickFixture f;
-    for (int tick = 0; tick < 20; ++tick) {
-        f.surface.calls.clear();
-        runTick(f.platform, defaultSettings(), f.patternsDrawn, false);
-        const auto& first = f.surface.calls.front();
-        ASSERT_EQ(first.op, Op::SetScale);
-        EXPECT_EQ((std::vector{first.a, first.b, first.c, first.d}),
-                  (std::vector{-10.0, -10.0, 10.0, 10.0}));
-        if (f.surface.calls.size() > 1) {
-            EXPECT_NE(f.surface.calls[1].op, Op::LineTo);
+// The operations of one tick in order, each run of segments folded into one LineTo.
+std::vector<Op> foldedOrder(const std::vector<RecordingSurface::Call>& calls) {
+    std::vector<Op> order;
+    for (const auto& call : calls) {
+        if (order.empty() || call.op != Op::LineTo || order.back() != Op::LineTo) {
+            order.push_back(call.op);
         }
     }
+    return order;
+}
+
+TEST(Tick, SetsTheScaleFirstThenClearsBeforeDrawing) {
+    TickFixture f;
+    int clears = 0;
+    for (int tick = 1; tick <= 20; ++tick) {
+        f.surface.calls.clear();
+        runTick(f.platform, defaultSettings(), f.patternsDrawn, false);
+        ASSERT_FALSE(f.surface.calls.empty());
+        const auto& first = f.surface.calls.front();
+        EXPECT_EQ((std::vector{first.a, first.b, first.c, first.d}),
+                  (std::vector{-10.0, -10.0, 10.0, 10.0}));
+        // Ticks 1 and 11 clear; an inside pattern whose wheel is too big draws nothing.
+        const bool clearing = tick % 10 == 1;
+        clears += f.surface.count(Op::Clear) > 0 ? 1 : 0;
+        std::vector<Op> expected{Op::SetScale};
+        if (clearing) {
+            expected.push_back(Op::Clear);
+        }
+        if (f.surface.count(Op::PlotPoint) > 0) {
+            expected.insert(expected.end(), {Op::PlotPoint, Op::LineTo});
+        }
+        EXPECT_EQ(foldedOrder(f.surface.calls), expected) << "tick " << tick;
+    }
+    EXPECT_EQ(clears, 2);
     EXPECT_EQ(f.process.ends, 0);
 }
 

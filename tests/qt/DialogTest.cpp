@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,23 @@ void type(QWidget& widget, int key, const QString& text = {}) {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(&widget, &press);
     QApplication::sendEvent(&widget, &release);
+}
+
+// The lines a label's text takes at the label's width. Counted, not measured: line heights
+// differ by a pixel between faces of the same size.
+int wrappedLines(const QLabel& label) {
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.width());
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
 }
 
 bool activate(QWidget& window) {
@@ -167,8 +185,7 @@ TEST_F(DialogWindowTest, CaptionsFitTheirControlsAndTheWidthLabelTakesTwoLines) 
                                                 Qt::TextWordWrap | Qt::AlignLeft, label.text());
         EXPECT_LE(text.width(), label.width()) << name;
         EXPECT_LE(text.height(), label.height()) << name;
-        const int lines = label.wordWrap() ? 2 : 1;
-        EXPECT_EQ(text.height(), metrics.height() + (lines - 1) * metrics.lineSpacing()) << name;
+        EXPECT_EQ(wrappedLines(label), label.wordWrap() ? 2 : 1) << name;
     }
     EXPECT_TRUE(control<QLabel>("Label3").wordWrap());
 }

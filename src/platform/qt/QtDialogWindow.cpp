@@ -119,6 +119,9 @@ QFont dialogFont() {
         // The family actually used, without the foundry fontconfig may add: "Nimbus Sans [urw]".
         const QString used = QFontInfo(font).family().section(" [", 0, 0);
         if (used.compare(family, Qt::CaseInsensitive) == 0) {
+            // DejaVu Sans runs a fifth wider than the Arial-metric faces before it: narrowed,
+            // its captions still fit their controls.
+            font.setStretch(family == QLatin1String("DejaVu Sans") ? 84 : QFont::AnyStretch);
             return font;
         }
     }

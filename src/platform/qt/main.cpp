@@ -1,6 +1,8 @@
 #include "platform/ClockRandomSource.h"
 #include "platform/qt/QtDialog.h"
+#include "platform/qt/QtEmbeddedSaver.h"
 #include "platform/qt/QtProcess.h"
+#include "platform/qt/QtProgramIcon.h"
 #include "platform/qt/QtSaver.h"
 #include "startup/Module11.h"
 
@@ -17,11 +19,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
+    gyrelle::useProgramIcon();
     if (mode == gyrelle::StartMode::Dialog) {
         gyrelle::openSettingsDialog(module, process);
         return QApplication::exec();
     }
     gyrelle::ClockRandomSource random;
+    // Under a screen-saver daemon: draw in the window it hands over instead of full screen.
+    if (const auto host = gyrelle::hostWindowFromEnvironment()) {
+        gyrelle::QtEmbeddedSaver embedded(module, process, random, process.settingsPath(), *host);
+        embedded.open();
+        return QApplication::exec();
+    }
     gyrelle::QtSaver saver(module, process, random, process.settingsPath());
     saver.open();
     return QApplication::exec();
