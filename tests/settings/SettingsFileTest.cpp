@@ -47,6 +47,12 @@ TEST_F(SettingsFile, LoadKeepsAReadableFileAndReplacesAnUnreadableOne) {
     } cases[] = {
         {"401,8,,\r\n", true, {401, 8, unset, unset}, "401,8,,\r\n"},
         {"412,9,1,5\r\n", true, {412, 9, 1, 5}, "412,9,1,5\r\n"},
+        {"\xEF\xBB\xBF"
+         "412,9,1,5\r\n",
+         true,
+         {412, 9, 1, 5},
+         "\xEF\xBB\xBF"
+         "412,9,1,5\r\n"},
         {"250,5\r\n", false, defaultSettings(), defaultLine},
         {"300,ten,0,1\r\n", false, defaultSettings(), defaultLine},
         {"", false, defaultSettings(), defaultLine},
