@@ -100,6 +100,9 @@ TEST_F(SettingsFile, SavedUnsetValuesReadBackUnchanged) {
 }
 
 TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no POSIX permission bits";
+#endif
     writeFile(file(), "1,2,3,4,and a long tail that must not survive\r\n");
     const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(file(), ownerOnly);
@@ -110,14 +113,22 @@ TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
 
 TEST_F(SettingsFile, SaveFailureNamesThePath) {
     writeFile(folder / "plain", "");
+    std::vector<fs::path> paths = {folder / "missing" / "gyrelle.ini",
+                                   folder / "plain" / "gyrelle.ini"};
+#ifndef _WIN32 // symbolic links need privileges there, and the C++ library cannot make them
     fs::create_symlink("loop-b.ini", folder / "loop-a.ini");
     fs::create_symlink("loop-a.ini", folder / "loop-b.ini");
-    for (const fs::path& path : {folder / "missing" / "gyrelle.ini",
-                                 folder / "plain" / "gyrelle.ini", folder / "loop-a.ini"}) {
+    paths.push_back(folder / "loop-a.ini");
+#endif
+    for (const fs::path& path : paths) {
         SCOPED_TRACE(path.string());
         expectFailureNaming(savers(defaultSettings(), path), path);
     }
+#ifdef _WIN32
+    EXPECT_THAT(entries(), ElementsAre("plain"));
+#else
     EXPECT_THAT(entries(), ElementsAre("loop-a.ini", "loop-b.ini", "plain"));
+#endif
 }
 
 TEST_F(SettingsFile, FailedReplaceLeavesTheOldEntryAndNoTemporaryFile) {
@@ -143,6 +154,9 @@ TEST_F(SettingsFile, FailedSaveInAnUnwritableFolderLeavesTheOldFile) {
 }
 
 TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need privileges there, and the C++ library cannot make them";
+#endif
     fs::create_directory(folder / "real");
     const fs::path target = folder / "real" / "settings.ini";
     const struct {
@@ -170,6 +184,25 @@ TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
         fs::remove(target);
         EXPECT_TRUE(fs::is_empty(folder / "real"));
     }
+}
+
+// Where the tests run as root, permission bits do not bind; the Windows read-only attribute
+// binds everyone. Elsewhere the unprivileged cases cover it.
+TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
+#ifndef _WIN32
+    GTEST_SKIP() << "covered as an unprivileged user with the other protected files";
+#endif
+    writeFile(file(), "401,8,,\r\n");
+    fs::permissions(file(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const SaveResult saved = savers(defaultSettings(), file());
+    expectFailureNaming(saved, file());
+    EXPECT_THAT(saved.error, ::testing::HasSubstr("read-only"));
+    Settings settings;
+    EXPECT_TRUE(loadSettings(settings, file()));
+    fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(readFile(file()), "401,8,,\r\n");
 }
 
 } // namespace
