@@ -367,7 +367,8 @@ How and where:
   --version         show the version
 
 Options also take the form --name=value. A file is written only when everything succeeded;
-on a bad option or a file that cannot be written the exit code is 2.
+on a bad option or a file that cannot be written the exit code is 2. With --svg at most 40000
+patterns since the last clear, with --points at most 100000 ticks.
 )";
 }
 
