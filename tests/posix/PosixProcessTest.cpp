@@ -81,7 +81,14 @@ TEST_F(PosixProcessTest, ALockFileThatIsNoOrdinaryFileOfOursRefusesAndSaysWhy) {
     fs::create_directory(folder / "link");
     writeFile(folder / "elsewhere", "");
     fs::create_symlink(folder / "elsewhere", folder / "link" / "gyrelle.lock");
-    for (const fs::path& lockFolder : {folder / "directory", folder / "link", folder / "none"}) {
+    std::vector<fs::path> lockFolders = {folder / "directory", folder / "link", folder / "none"};
+    if (geteuid() == 0) { // only root can make a lock file of someone else's
+        fs::create_directory(folder / "others");
+        writeFile(folder / "others" / "gyrelle.lock", "");
+        ASSERT_EQ(chown((folder / "others" / "gyrelle.lock").c_str(), 65534, 65534), 0);
+        lockFolders.push_back(folder / "others");
+    }
+    for (const fs::path& lockFolder : lockFolders) {
         SCOPED_TRACE(lockFolder.string());
         PosixProcess process(0, nullptr, &PosixProcess::quickExit, lockFolder);
         ::testing::internal::CaptureStderr();

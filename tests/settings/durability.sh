@@ -9,7 +9,9 @@ if ! strace -o "$work/probe" true 2>/dev/null; then
     echo "strace cannot trace here (no ptrace)"
     exit 77
 fi
-strace -f -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o "$work/calls" \
+# LeakSanitizer cannot run under ptrace; the other builds' tests look for leaks.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o "$work/calls" \
     "$1" --gtest_filter=SettingsFile.SavedUnsetValuesReadBackUnchanged >/dev/null
 # The first save: its new file opened (fd), flushed, renamed; then the folder opened and flushed.
 awk '

@@ -2,6 +2,7 @@
 
 #include "settings/SettingsPath.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
