@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/SettingsFileSystem.h"
 #include "settings/SettingsPrinting.h"
 #include "support/TemporaryFolder.h"
 
@@ -184,6 +185,16 @@ TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
         fs::remove(target);
         EXPECT_TRUE(fs::is_empty(folder / "real"));
     }
+}
+
+// The new file is made exclusively: a file that already has its name is someone else's and
+// stays as it was (the C runtime's "x" is ignored on Windows, so this holds the seam to it).
+TEST_F(SettingsFile, TheNewFileIsMadeExclusively) {
+    writeFile(file(), "401,8,,\r\n");
+    writeFile(folder / "taken", "not ours");
+    EXPECT_EQ(replaceFile(file(), folder / "taken", "412,9,1,5\r\n"), std::errc::file_exists);
+    EXPECT_EQ(readFile(folder / "taken"), "not ours");
+    EXPECT_EQ(readFile(file()), "401,8,,\r\n");
 }
 
 // Where the tests run as root, permission bits do not bind; the Windows read-only attribute
