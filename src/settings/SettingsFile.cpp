@@ -6,7 +6,6 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <cstdint>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -25,7 +24,7 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::string_view temporaryPrefix = ".gyrelle-";
 constexpr std::string_view temporarySuffix = ".tmp";
-constexpr std::size_t temporaryHexDigits = 16;
+constexpr std::size_t maxHexDigits = 16;
 
 SaveResult failure(const fs::path& path, const std::error_code& error) {
     return {false, path.string() + ": " + error.message()};
@@ -33,22 +32,21 @@ SaveResult failure(const fs::path& path, const std::error_code& error) {
 
 std::string temporaryName() {
     static std::mt19937_64 engine{std::random_device{}()};
-    std::array<char, temporaryHexDigits> digits{};
-    const std::uint64_t value = engine();
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
-    // Fixed width, so that a leftover is recognised by the exact shape of its name.
-    std::string hex(temporaryHexDigits - static_cast<std::size_t>(end - digits.data()), '0');
-    hex.append(digits.data(), end);
-    return std::string(temporaryPrefix) + hex + std::string(temporarySuffix);
+    std::array<char, maxHexDigits> hex{};
+    const auto end = std::to_chars(hex.data(), hex.data() + hex.size(), engine(), 16).ptr;
+    return std::string(temporaryPrefix) + std::string(hex.data(), end) +
+           std::string(temporarySuffix);
 }
 
+// The shape of every name temporaryName gives, and of nothing a user would name a file.
 bool isTemporaryName(std::string_view name) {
-    if (name.size() != temporaryPrefix.size() + temporaryHexDigits + temporarySuffix.size() ||
-        !name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix)) {
+    if (!name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix)) {
         return false;
     }
-    const std::string_view hex = name.substr(temporaryPrefix.size(), temporaryHexDigits);
-    return hex.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    name.remove_prefix(temporaryPrefix.size());
+    name.remove_suffix(temporarySuffix.size());
+    return !name.empty() && name.size() <= maxHexDigits &&
+           name.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 // A save cut short by a hard kill leaves its new file behind; the next save clears it away.

@@ -187,6 +187,16 @@ TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
     }
 }
 
+TEST_F(SettingsFile, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+    for (const char* name : {".gyrelle-5e1007b549076dfd.tmp", ".gyrelle-ff.tmp",
+                             ".gyrelle-notes.tmp", ".gyrelle-.tmp", "gyrelle.ini.bak"}) {
+        writeFile(folder / name, "x");
+    }
+    ASSERT_TRUE(savers(defaultSettings(), file()).ok);
+    EXPECT_THAT(entries(), ElementsAre(".gyrelle-.tmp", ".gyrelle-notes.tmp", "gyrelle.ini",
+                                       "gyrelle.ini.bak"));
+}
+
 // The new file is made exclusively: a file that already has its name is someone else's and
 // stays as it was (the C runtime's "x" is ignored on Windows, so this holds the seam to it).
 TEST_F(SettingsFile, TheNewFileIsMadeExclusively) {
