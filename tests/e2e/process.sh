@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The process around the windows: no display ends with one line and status 1; the session
 # ending (SIGTERM or SIGHUP) saves the dialog once; a hang-up ignored by nohup stays ignored;
-# one lock per user whatever the environment, and no second saver when none can be had.
+# a FIFO settings file never blocks the saver; one lock per user whatever the environment, and
+# no second saver when none can be had.
 source "$(dirname "$0")/lib.bash" "$1"
 settings="$HOME/.config/gyrelle.ini"
 lock_folder="/run/user/$(id -u)"
@@ -49,6 +50,17 @@ ended "$last" && fail "nohup's ignored SIGHUP ended the saver"
 kill -TERM "$last"
 wait_for_end "$last"
 echo "nohup: the hang-up stays ignored"
+
+# A FIFO for a settings file is neither waited on nor replaced: the saver runs on the defaults.
+rm -f "$settings"
+mkfifo "$settings"
+start /s
+wait_for_window "$last" >/dev/null
+kill -TERM "$last"
+wait_for_end "$last"
+[ -p "$settings" ] || fail "the FIFO was replaced"
+rm -f "$settings"
+echo "a FIFO settings file: not read, not replaced"
 
 # Another environment (an idle daemon's) finds the same lock.
 start /s
