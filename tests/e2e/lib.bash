@@ -9,6 +9,10 @@ if [ -z "${GYRELLE_E2E_PRIVATE:-}" ]; then
     export GYRELLE_E2E_PRIVATE=1
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
+    if ! unshare --mount "${as_root[@]}" true 2>/dev/null; then
+        echo "FAIL: no private mount namespace here (unshare --mount ${as_root[*]})" >&2
+        exit 1
+    fi
     exec unshare --mount --propagation private "${as_root[@]}" bash "$0" "$@"
 fi
 mount -t tmpfs -o mode=755 gyrelle-run /run
