@@ -1,14 +1,11 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/SettingsFileSystem.h"
 #include "settings/SettingsFormat.h"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstddef>
-#include <cstdio>
-#include <fstream>
-#include <optional>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -20,154 +17,86 @@ namespace fs = std::filesystem;
 
 // Far beyond any real settings file; keeps a huge or endless file from exhausting memory.
 constexpr std::size_t maxFileSize = std::size_t{16} * 1024 * 1024;
-constexpr int maxLinkDepth = 40;
 constexpr int maxNameAttempts = 100;
 
-std::error_code lastError() {
-    const int error = errno;
-    return error != 0 ? std::error_code(error, std::generic_category())
-                      : std::make_error_code(std::errc::io_error);
-}
+// Some editors begin a hand-edited file with one.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::string_view temporaryPrefix = ".gyrelle-";
+constexpr std::string_view temporarySuffix = ".tmp";
+constexpr std::size_t maxHexDigits = 16;
 
 SaveResult failure(const fs::path& path, const std::error_code& error) {
     return {false, path.string() + ": " + error.message()};
 }
 
-// The file a chain of symbolic links ends at, so that saving replaces the target and keeps
-// the link. A path that is no link (or does not exist yet) is its own target.
-std::optional<fs::path> finalTarget(const fs::path& path, std::error_code& error) {
-    fs::path current = path;
-    for (int depth = 0; depth <= maxLinkDepth; ++depth) {
-        std::error_code ignored; // a status that cannot be read shows up when writing
-        if (!fs::is_symlink(fs::symlink_status(current, ignored))) {
-            return current;
-        }
-        const fs::path link = fs::read_symlink(current, error);
-        if (error) {
-            return std::nullopt;
-        }
-        current = link.is_absolute() ? link : current.parent_path() / link;
-    }
-    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    return std::nullopt;
-}
-
 std::string temporaryName() {
     static std::mt19937_64 engine{std::random_device{}()};
-    std::array<char, 16> hex{};
+    std::array<char, maxHexDigits> hex{};
     const auto end = std::to_chars(hex.data(), hex.data() + hex.size(), engine(), 16).ptr;
-    return ".gyrelle-" + std::string(hex.data(), end) + ".tmp";
+    return std::string(temporaryPrefix) + std::string(hex.data(), end) +
+           std::string(temporarySuffix);
 }
 
-// Creates `file`, which must not exist yet, holding `text`. Every step is checked, and a file
-// that could not be written completely is removed again.
-std::error_code writeNewFile(const fs::path& file, std::string_view text) {
-    errno = 0;
-    std::FILE* stream = std::fopen(file.string().c_str(), "wbx");
-    if (stream == nullptr) {
-        return lastError();
+// The shape of every name temporaryName gives, and of nothing a user would name a file.
+bool isTemporaryName(std::string_view name) {
+    if (!name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix)) {
+        return false;
     }
-    errno = 0;
-    const bool written =
-        std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
-    std::error_code error = written ? std::error_code() : lastError();
-    errno = 0;
-    if (std::fclose(stream) != 0 && !error) {
-        error = lastError();
-    }
-    if (error) {
-        std::error_code ignored;
-        fs::remove(file, ignored);
-    }
-    return error;
+    name.remove_prefix(temporaryPrefix.size());
+    name.remove_suffix(temporarySuffix.size());
+    return !name.empty() && name.size() <= maxHexDigits &&
+           name.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// A new, uniquely named file in `folder` holding `text`.
-std::optional<fs::path> writeTemporary(const fs::path& folder, std::string_view text,
-                                       std::error_code& error) {
-    for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
-        const fs::path file = folder / temporaryName();
-        error = writeNewFile(file, text);
-        if (!error) {
-            return file;
-        }
-        if (error != std::errc::file_exists) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
-// The replacement keeps the old file's permissions rather than getting the defaults.
-std::error_code copyPermissions(const fs::path& from, const fs::path& to) {
+// A save cut short by a hard kill leaves its new file behind; the next save clears it away.
+void removeLeftovers(const fs::path& folder) {
     std::error_code error;
-    const fs::file_status old = fs::status(from, error);
-    if (error || !fs::exists(old)) {
-        return {};
-    }
-    fs::permissions(to, old.permissions(), fs::perm_options::replace, error);
-    return error;
-}
-
-// The file's contents, or nothing when it cannot be read or exceeds the size cap.
-std::optional<std::string> readCapped(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text;
-    std::array<char, 64 * 1024> chunk{};
-    for (;;) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const std::streamsize count = in.gcount();
-        if (count <= 0) {
-            break;
-        }
-        text.append(chunk.data(), static_cast<std::size_t>(count));
-        if (text.size() > maxFileSize) {
-            return std::nullopt;
+    fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        std::error_code ignored;
+        if (isTemporaryName(entries->path().filename().string()) &&
+            entries->is_regular_file(ignored)) {
+            fs::remove(entries->path(), ignored);
         }
     }
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
 }
 
 } // namespace
 
 SaveResult savers(const Settings& settings, const fs::path& path) {
-    std::error_code error;
-    const auto target = finalTarget(path, error);
-    if (!target) {
+    fs::path target;
+    if (const std::error_code error = findSaveTarget(path, target)) {
         return failure(path, error);
     }
-    const auto temporary =
-        writeTemporary(target->parent_path(), formatSettingsLine(settings), error);
-    if (!temporary) {
-        return failure(*target, error);
+    const fs::path folder = target.parent_path();
+    removeLeftovers(folder);
+    const std::string line = formatSettingsLine(settings);
+    std::error_code error;
+    for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
+        error = replaceFile(target, folder / temporaryName(), line);
+        if (error != std::errc::file_exists) {
+            break;
+        }
     }
-    error = copyPermissions(*target, *temporary);
-    if (!error) {
-        fs::rename(*temporary, *target, error);
-    }
-    if (error) {
-        std::error_code ignored;
-        fs::remove(*temporary, ignored);
-        return failure(*target, error);
-    }
-    return {};
+    return error ? failure(target, error) : SaveResult{};
 }
 
 bool loadSettings(Settings& settings, const fs::path& path) {
-    if (const auto text = readCapped(path)) {
-        if (const auto read = parseSettings(*text)) {
+    std::string text;
+    if (!readOrdinaryFile(path, maxFileSize, text)) {
+        std::string_view line = text;
+        if (line.starts_with(byteOrderMark)) {
+            line.remove_prefix(byteOrderMark.size());
+        }
+        if (const auto read = parseSettings(line)) {
             settings = *read;
             return true;
         }
     }
     settings = defaultSettings();
-    savers(settings, path); // when the defaults cannot be written back, the saver still runs
+    // A file that may not be replaced stays as it is; the saver runs on the defaults.
+    savers(settings, path);
     return false;
 }
 

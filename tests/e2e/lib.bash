@@ -2,6 +2,22 @@
 # Usage: source lib.bash PATH_TO_GYRELLE
 set -euo pipefail
 
+# The per-user lock lives in a fixed place, so each test runs in a mount namespace of its
+# own with a private /run (and /run/user/<uid>): parallel tests never see each other's copy,
+# nor the user's own saver. Without root, a user namespace maps us to root inside.
+if [ -z "${GYRELLE_E2E_PRIVATE:-}" ]; then
+    export GYRELLE_E2E_PRIVATE=1
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
+    if ! unshare --mount "${as_root[@]}" true 2>/dev/null; then
+        echo "FAIL: no private mount namespace here (unshare --mount ${as_root[*]})" >&2
+        exit 1
+    fi
+    exec unshare --mount --propagation private "${as_root[@]}" bash "$0" "$@"
+fi
+mount -t tmpfs -o mode=755 gyrelle-run /run
+mkdir -m 700 -p "/run/user/$(id -u)"
+
 gyrelle=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-e2e.XXXXXX")
 started=()

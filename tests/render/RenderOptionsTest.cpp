@@ -125,6 +125,9 @@ TEST(RenderOptions, BadCommandLinesSayWhatIsWrong) {
         {pattern + "--svg=", "--svg: '' is not a file name"},
         {pattern + "--svg same --points same", "a file of its own"},
         {pattern + "--help=yes", "unknown option '--help=yes'"},
+        {"--seed 1 --ticks 1000000 --erase 1000000 --svg s", "at most 40000 (about 1 GB)"},
+        {"--seed 1 --ticks 100001 --erase 0 --svg s --points p", "at most 100000 ticks"},
+        {"--seed 1 --ticks 1000000 --points p", "--points takes about 27 KB a tick"},
     };
     for (const auto& c : cases) {
         const Command command = parse(c.line);

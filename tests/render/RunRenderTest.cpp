@@ -9,8 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <vector>
 
 namespace gyrelle::render {
@@ -124,6 +128,70 @@ TEST_F(RunRender, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_THAT(out.str(), StartsWith("gyrelle-render 1."));
     EXPECT_THAT(err.str(), IsEmpty());
+}
+
+TEST_F(RunRender, OneFileByTwoSpellingsOrThroughALinkIsRefused) {
+    fs::create_symlink("x.svg", folder / "link.txt");
+    fs::create_directory(folder / "sub");
+    const std::vector<std::string> twice[] = {
+        {"--svg", path("x.svg"), "--points", (folder / "." / "x.svg").string()},
+        {"--svg", path("x.svg"), "--points", path("link.txt")},
+        {"-o", path("x.svg"), "--points", path("sub/../x.svg")},
+    };
+    for (const auto& outputs : twice) {
+        std::vector<std::string> args{"--seed", "1"};
+        args.insert(args.end(), outputs.begin(), outputs.end());
+        EXPECT_EQ(run(args), 2) << outputs.back();
+        EXPECT_THAT(err.str(), HasSubstr("each output needs a file of its own"));
+        EXPECT_EQ(entries(), (std::vector<std::string>{"link.txt", "sub"}));
+    }
+}
+
+TEST_F(RunRender, ALinkIsWrittenThroughAndAnyLegalNameWorks) {
+    fs::create_directory(folder / "real");
+    fs::create_symlink("real/target.svg", folder / "link.svg");
+    const std::string longName = std::string(240, 'n') + ".txt"; // 244 characters
+    ASSERT_EQ(run({"--seed", "1", "--svg", path("link.svg"), "--points", path(longName)}), 0)
+        << err.str();
+    EXPECT_TRUE(fs::is_symlink(folder / "link.svg"));
+    EXPECT_THAT(readFile(folder / "real" / "target.svg"), StartsWith("<?xml"));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"link.svg", longName, "real"}));
+}
+
+// A FIFO (and, where we may make one, a device) is written in place, never replaced.
+TEST_F(RunRender, AnOutputThatIsNoOrdinaryFileIsWrittenInPlace) {
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = readFile(folder / "fifo"); });
+    const int status = run({"--kind", "outside", "--ring", "12", "--wheel", "12", "--pen", "1",
+                            "--points", path("fifo")});
+    reader.join();
+    EXPECT_EQ(status, 0) << err.str();
+    EXPECT_THAT(received, StartsWith("0.45,0\n"));
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+
+    if (mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        mknod(path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "making devices needs root";
+    }
+    EXPECT_EQ(run({"--seed", "1", "--svg", path("null")}), 0) << err.str();
+    EXPECT_TRUE(fs::is_character_file(folder / "null"));
+    // A full disk: the message names the file that filled it, with the system's reason.
+    EXPECT_EQ(run({"--seed", "1", "--svg", path("good.svg"), "--points", path("full")}), 2);
+    EXPECT_THAT(err.str(),
+                HasSubstr("cannot write '" + path("full") + "': No space left on device"));
+    EXPECT_TRUE(fs::is_character_file(folder / "full"));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"fifo", "full", "null"}));
+}
+
+TEST_F(RunRender, WantOfMemoryIsExitTwoAndLeavesNoFile) {
+    const RasterFactory noMemory = [](int, int, std::string&) -> std::unique_ptr<RasterPicture> {
+        throw std::bad_alloc();
+    };
+    const std::vector<std::string> args{"--seed", "1", "--svg", path("p.svg"), "-o", path("p.png")};
+    EXPECT_EQ(runRender({args.begin(), args.end()}, out, err, noMemory), 2);
+    EXPECT_THAT(err.str(), HasSubstr("not enough memory"));
+    EXPECT_THAT(entries(), IsEmpty());
 }
 
 } // namespace

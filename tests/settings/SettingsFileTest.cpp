@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/SettingsFileSystem.h"
 #include "settings/SettingsPrinting.h"
 #include "support/TemporaryFolder.h"
 
@@ -47,6 +48,12 @@ TEST_F(SettingsFile, LoadKeepsAReadableFileAndReplacesAnUnreadableOne) {
     } cases[] = {
         {"401,8,,\r\n", true, {401, 8, unset, unset}, "401,8,,\r\n"},
         {"412,9,1,5\r\n", true, {412, 9, 1, 5}, "412,9,1,5\r\n"},
+        {"\xEF\xBB\xBF"
+         "412,9,1,5\r\n",
+         true,
+         {412, 9, 1, 5},
+         "\xEF\xBB\xBF"
+         "412,9,1,5\r\n"},
         {"250,5\r\n", false, defaultSettings(), defaultLine},
         {"300,ten,0,1\r\n", false, defaultSettings(), defaultLine},
         {"", false, defaultSettings(), defaultLine},
@@ -94,6 +101,9 @@ TEST_F(SettingsFile, SavedUnsetValuesReadBackUnchanged) {
 }
 
 TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no POSIX permission bits";
+#endif
     writeFile(file(), "1,2,3,4,and a long tail that must not survive\r\n");
     const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(file(), ownerOnly);
@@ -104,14 +114,22 @@ TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
 
 TEST_F(SettingsFile, SaveFailureNamesThePath) {
     writeFile(folder / "plain", "");
+    std::vector<fs::path> paths = {folder / "missing" / "gyrelle.ini",
+                                   folder / "plain" / "gyrelle.ini"};
+#ifndef _WIN32 // symbolic links need privileges there, and the C++ library cannot make them
     fs::create_symlink("loop-b.ini", folder / "loop-a.ini");
     fs::create_symlink("loop-a.ini", folder / "loop-b.ini");
-    for (const fs::path& path : {folder / "missing" / "gyrelle.ini",
-                                 folder / "plain" / "gyrelle.ini", folder / "loop-a.ini"}) {
+    paths.push_back(folder / "loop-a.ini");
+#endif
+    for (const fs::path& path : paths) {
         SCOPED_TRACE(path.string());
         expectFailureNaming(savers(defaultSettings(), path), path);
     }
+#ifdef _WIN32
+    EXPECT_THAT(entries(), ElementsAre("plain"));
+#else
     EXPECT_THAT(entries(), ElementsAre("loop-a.ini", "loop-b.ini", "plain"));
+#endif
 }
 
 TEST_F(SettingsFile, FailedReplaceLeavesTheOldEntryAndNoTemporaryFile) {
@@ -137,6 +155,9 @@ TEST_F(SettingsFile, FailedSaveInAnUnwritableFolderLeavesTheOldFile) {
 }
 
 TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need privileges there, and the C++ library cannot make them";
+#endif
     fs::create_directory(folder / "real");
     const fs::path target = folder / "real" / "settings.ini";
     const struct {
@@ -164,6 +185,45 @@ TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
         fs::remove(target);
         EXPECT_TRUE(fs::is_empty(folder / "real"));
     }
+}
+
+TEST_F(SettingsFile, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+    for (const char* name : {".gyrelle-5e1007b549076dfd.tmp", ".gyrelle-ff.tmp",
+                             ".gyrelle-notes.tmp", ".gyrelle-.tmp", "gyrelle.ini.bak"}) {
+        writeFile(folder / name, "x");
+    }
+    ASSERT_TRUE(savers(defaultSettings(), file()).ok);
+    EXPECT_THAT(entries(), ElementsAre(".gyrelle-.tmp", ".gyrelle-notes.tmp", "gyrelle.ini",
+                                       "gyrelle.ini.bak"));
+}
+
+// The new file is made exclusively: a file that already has its name is someone else's and
+// stays as it was (the C runtime's "x" is ignored on Windows, so this holds the seam to it).
+TEST_F(SettingsFile, TheNewFileIsMadeExclusively) {
+    writeFile(file(), "401,8,,\r\n");
+    writeFile(folder / "taken", "not ours");
+    EXPECT_EQ(replaceFile(file(), folder / "taken", "412,9,1,5\r\n"), std::errc::file_exists);
+    EXPECT_EQ(readFile(folder / "taken"), "not ours");
+    EXPECT_EQ(readFile(file()), "401,8,,\r\n");
+}
+
+// Where the tests run as root, permission bits do not bind; the Windows read-only attribute
+// binds everyone. Elsewhere the unprivileged cases cover it.
+TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
+#ifndef _WIN32
+    GTEST_SKIP() << "covered as an unprivileged user with the other protected files";
+#endif
+    writeFile(file(), "401,8,,\r\n");
+    fs::permissions(file(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const SaveResult saved = savers(defaultSettings(), file());
+    expectFailureNaming(saved, file());
+    EXPECT_THAT(saved.error, ::testing::HasSubstr("read-only"));
+    Settings settings;
+    EXPECT_TRUE(loadSettings(settings, file()));
+    fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(readFile(file()), "401,8,,\r\n");
 }
 
 } // namespace

@@ -6,6 +6,9 @@ namespace gyrelle {
 namespace {
 
 TEST(SettingsPath, ConfigHomeWhenAbsoluteElseTheHomeFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Linux program's paths: without a drive, \"/cfg\" is not absolute there";
+#endif
     const struct {
         const char* xdgConfigHome;
         const char* home;

@@ -1,68 +1,152 @@
 #include "render/PendingFile.h"
 
+#include "platform/posix/RemoveOnSignal.h"
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace gyrelle::render {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
+constexpr int maxLinkDepth = 40;
+
+std::string cannotWrite(const fs::path& path, const std::string& reason) {
+    return "cannot write '" + path.string() + "': " + reason;
 }
 
-std::string reason() {
-    return errno != 0 ? std::string(std::strerror(errno)) : std::string("unknown error");
-}
-
-// A name beside the target that no other run picks at the same moment.
-fs::path temporaryBeside(const fs::path& target) {
+// A short name beside the destination, so that any name that is legal for the output is
+// legal here too, and that no other run picks at the same moment.
+fs::path temporaryBeside(const fs::path& destination) {
     std::random_device device;
-    const auto suffix = std::to_string(device()) + std::to_string(device());
-    return target.parent_path() / ("." + target.filename().string() + ".part-" + suffix);
+    return destination.parent_path() /
+           (".gyrelle-render-" + std::to_string(device()) + std::to_string(device()) + ".part");
+}
+
+// Where the chain of symbolic links starting at `path` ends; `path` when it is no link.
+bool followLinks(const fs::path& path, fs::path& end, std::string& error) {
+    end = path;
+    for (int depth = 0; depth <= maxLinkDepth; ++depth) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(end, ec))) {
+            return true;
+        }
+        const fs::path link = fs::read_symlink(end, ec);
+        if (ec) {
+            error = cannotWrite(path, ec.message());
+            return false;
+        }
+        end = link.is_absolute() ? link : end.parent_path() / link;
+    }
+    error = cannotWrite(path, std::strerror(ELOOP));
+    return false;
 }
 
 } // namespace
 
-PendingFile::PendingFile(fs::path target, fs::path temporary)
-    : target_(std::move(target)), temporary_(std::move(temporary)) {}
+DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+DescriptorBuffer::~DescriptorBuffer() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool DescriptorBuffer::writeBuffered() {
+    const char* next = pbase();
+    while (next < pptr() && error_ == 0) {
+        const ssize_t count = ::write(fd_, next, static_cast<std::size_t>(pptr() - next));
+        if (count < 0 && errno != EINTR) {
+            error_ = errno;
+        } else if (count > 0) {
+            next += count;
+        }
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return error_ == 0;
+}
+
+DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
+    if (!writeBuffered()) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int DescriptorBuffer::sync() {
+    return writeBuffered() ? 0 : -1;
+}
+
+int DescriptorBuffer::close() {
+    writeBuffered();
+    if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) {
+        error_ = errno;
+    }
+    fd_ = -1;
+    return error_;
+}
+
+PendingFile::PendingFile(fs::path target, fs::path destination, fs::path temporary, int fd)
+    : target_(std::move(target)), destination_(std::move(destination)),
+      temporary_(std::move(temporary)), buffer_(fd), stream_(&buffer_) {}
 
 std::unique_ptr<PendingFile> PendingFile::create(const fs::path& target, std::string& error) {
+    fs::path destination;
+    if (!followLinks(target, destination, error)) {
+        return nullptr;
+    }
     std::error_code ec;
-    if (target.filename().empty() || fs::is_directory(target, ec)) {
-        error = "cannot write " + quoted(target) + ": it names a folder, not a file";
+    const fs::file_status status = fs::status(destination, ec);
+    if (target.filename().empty() || fs::is_directory(status)) {
+        error = cannotWrite(target, "it names a folder, not a file");
         return nullptr;
     }
-    std::unique_ptr<PendingFile> file(new PendingFile(target, temporaryBeside(target)));
-    errno = 0;
-    file->stream_.open(file->temporary_, std::ios::binary | std::ios::trunc);
-    if (!file->stream_.is_open()) {
-        error = "cannot write " + quoted(target) + ": " + reason();
+    const bool inPlace = fs::exists(status) && !fs::is_regular_file(status);
+    const fs::path temporary = inPlace ? fs::path() : temporaryBeside(destination);
+    const int fd = inPlace
+                       ? ::open(destination.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
+                       : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = cannotWrite(target, std::strerror(errno));
         return nullptr;
     }
-    return file;
+    if (!inPlace && !removeOnEndingSignal(temporary)) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        error = cannotWrite(target, "too many outputs");
+        return nullptr;
+    }
+    return std::unique_ptr<PendingFile>(new PendingFile(target, destination, temporary, fd));
 }
 
 PendingFile::~PendingFile() {
-    if (!committed_) {
-        stream_.close();
-        std::error_code ignored;
-        fs::remove(temporary_, ignored);
+    if (!committed_ && !temporary_.empty()) {
+        buffer_.close();
+        ::unlink(temporary_.c_str());
+        keepOnEndingSignal(temporary_);
     }
 }
 
 bool PendingFile::close(std::string& error) {
-    if (!stream_.is_open()) {
-        return !stream_.fail();
+    if (closed_) {
+        return true;
     }
-    errno = 0;
+    closed_ = true;
     stream_.flush();
-    stream_.close();
-    if (stream_.fail()) {
-        error = "cannot write " + quoted(target_) + ": " + reason();
+    if (const int failure = buffer_.close()) {
+        error = cannotWrite(target_, std::strerror(failure));
         return false;
     }
     return true;
@@ -72,13 +156,12 @@ bool PendingFile::commit(std::string& error) {
     if (!close(error)) {
         return false;
     }
-    std::error_code ec;
-    fs::rename(temporary_, target_, ec);
-    if (ec) {
-        error = "cannot write " + quoted(target_) + ": " + ec.message();
+    if (!temporary_.empty() && ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+        error = cannotWrite(target_, std::strerror(errno));
         return false;
     }
     committed_ = true;
+    keepOnEndingSignal(temporary_);
     return true;
 }
 

@@ -7,6 +7,10 @@
 #include "render/PointsSurface.h"
 #include "render/SvgSurface.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <new>
+
 namespace gyrelle::render {
 namespace {
 
@@ -40,6 +44,25 @@ struct Outputs {
     std::unique_ptr<PointsSurface> pointsSurface;
 };
 
+// Two spellings of one file, or a link and its target, would lose one output.
+bool separateFiles(const Outputs& outputs, std::string& error) {
+    std::vector<std::filesystem::path> seen;
+    for (const PendingFile* file : {outputs.png.get(), outputs.svg.get(), outputs.points.get()}) {
+        if (file == nullptr) {
+            continue;
+        }
+        std::error_code ignored;
+        auto path = std::filesystem::weakly_canonical(file->destination(), ignored);
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) {
+            error = "each output needs a file of its own; " + file->destination().string() +
+                    " is named twice";
+            return false;
+        }
+        seen.push_back(std::move(path));
+    }
+    return true;
+}
+
 // Creates every requested file and surface before anything is drawn, so a bad path fails fast.
 bool prepare(const RenderOptions& o, const RasterFactory& makeRaster, Outputs& outputs,
              std::string& error) {
@@ -47,7 +70,7 @@ bool prepare(const RenderOptions& o, const RasterFactory& makeRaster, Outputs& o
         return path.empty() || (file = PendingFile::create(path, error)) != nullptr;
     };
     if (!open(o.pngPath, outputs.png) || !open(o.svgPath, outputs.svg) ||
-        !open(o.pointsPath, outputs.points)) {
+        !open(o.pointsPath, outputs.points) || !separateFiles(outputs, error)) {
         return false;
     }
     if (outputs.png) {
@@ -91,6 +114,30 @@ bool finishAll(Outputs& outputs, std::string& error) {
     return true;
 }
 
+int drawAndWrite(const RenderOptions& options, std::ostream& err, const RasterFactory& makeRaster) {
+    Outputs outputs;
+    std::string error;
+    if (!prepare(options, makeRaster, outputs, error)) {
+        return fail(err, error);
+    }
+    std::vector<DrawingSurface*> surfaces;
+    if (outputs.raster) {
+        surfaces.push_back(&outputs.raster->surface());
+    }
+    for (DrawingSurface* s : std::initializer_list<DrawingSurface*>{outputs.svgSurface.get(),
+                                                                    outputs.pointsSurface.get()}) {
+        if (s != nullptr) {
+            surfaces.push_back(s);
+        }
+    }
+    FanOutSurface all(std::move(surfaces));
+    drawRequested(options, all);
+    if (!finishAll(outputs, error)) {
+        return fail(err, error);
+    }
+    return 0;
+}
+
 } // namespace
 
 void drawRequested(const RenderOptions& options, DrawingSurface& surface) {
@@ -118,27 +165,12 @@ int runRender(const std::vector<std::string_view>& args, std::ostream& out, std:
     case Command::Action::Render:
         break;
     }
-    Outputs outputs;
-    std::string error;
-    if (!prepare(command.options, makeRaster, outputs, error)) {
-        return fail(err, error);
+    try {
+        return drawAndWrite(command.options, err, makeRaster);
+    } catch (const std::bad_alloc&) {
+        // Every output unwound with its temporary file.
+        return fail(err, "not enough memory for this drawing");
     }
-    std::vector<DrawingSurface*> surfaces;
-    if (outputs.raster) {
-        surfaces.push_back(&outputs.raster->surface());
-    }
-    for (DrawingSurface* s : std::initializer_list<DrawingSurface*>{outputs.svgSurface.get(),
-                                                                    outputs.pointsSurface.get()}) {
-        if (s != nullptr) {
-            surfaces.push_back(s);
-        }
-    }
-    FanOutSurface all(std::move(surfaces));
-    drawRequested(command.options, all);
-    if (!finishAll(outputs, error)) {
-        return fail(err, error);
-    }
-    return 0;
 }
 
 } // namespace gyrelle::render

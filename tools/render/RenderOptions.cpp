@@ -1,5 +1,6 @@
 #include "render/RenderOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -9,9 +10,6 @@
 
 namespace gyrelle::render {
 namespace {
-
-// An empty result means the value was taken.
-using Problem = std::string;
 
 template <typename Number> std::optional<Number> parseNumber(std::string_view text) {
     Number value{};
@@ -66,7 +64,8 @@ struct Given {
     std::set<std::string_view> names; // every option seen, for the mode checks
 };
 
-using Apply = std::function<Problem(std::string_view, Given&)>;
+// Takes the value into `given`; false when it is not what the option expects.
+using Apply = std::function<bool(std::string_view, Given&)>;
 
 struct OptionRule {
     std::string_view name;
@@ -76,13 +75,13 @@ struct OptionRule {
 
 // Takes a value in [low, high] into `field`, or reports it.
 template <typename Number, typename Field> Apply intoField(Number low, Number high, Field field) {
-    return [=](std::string_view text, Given& given) -> Problem {
+    return [=](std::string_view text, Given& given) -> bool {
         const auto value = parseInRange<Number>(text, low, high);
         if (!value) {
-            return "bad";
+            return false;
         }
         field(given) = *value;
-        return {};
+        return true;
     };
 }
 
@@ -98,90 +97,90 @@ double onTickGrid(double value, double offset, int lowest, int highest) {
     return steps / 10 + offset;
 }
 
-Problem applyPen(std::string_view text, Given& given) {
+bool applyPen(std::string_view text, Given& given) {
     const auto value = parseInRange<double>(text, 0, maxPenRatio);
     if (!value) {
-        return "bad";
+        return false;
     }
     given.pattern.penRatio = onTickGrid(*value, 0.3, 0, 29);
-    return {};
+    return true;
 }
 
-Problem applySize(std::string_view text, Given& given) {
+bool applySize(std::string_view text, Given& given) {
     const auto parts = split(text, 'x', 2);
     if (!parts) {
-        return "bad";
+        return false;
     }
     const auto width = parseInRange<int>((*parts)[0], 1, maxImageSide);
     const auto height = parseInRange<int>((*parts)[1], 1, maxImageSide);
     if (!width || !height || long{*width} * *height > maxImagePixels) {
-        return "bad";
+        return false;
     }
     given.options.imageWidth = *width;
     given.options.imageHeight = *height;
-    return {};
+    return true;
 }
 
-Problem applyCenter(std::string_view text, Given& given) {
+bool applyCenter(std::string_view text, Given& given) {
     const auto parts = split(text, ',', 2);
     if (!parts) {
-        return "bad";
+        return false;
     }
     const auto x = parseInRange<double>((*parts)[0], -maxCenter, maxCenter);
     const auto y = parseInRange<double>((*parts)[1], -maxCenter, maxCenter);
     if (!x || !y) {
-        return "bad";
+        return false;
     }
     given.pattern.centerX = onTickGrid(*x, -4.5, 0, 89);
     given.pattern.centerY = onTickGrid(*y, -4.5, 0, 89);
-    return {};
+    return true;
 }
 
-Problem applyColor(std::string_view text, Given& given) {
+bool applyColor(std::string_view text, Given& given) {
     const auto parts = split(text, ',', 3);
     if (!parts) {
-        return "bad";
+        return false;
     }
     int* components[] = {&given.pattern.red, &given.pattern.green, &given.pattern.blue};
     for (std::size_t i = 0; i < 3; ++i) {
         const auto value = parseInRange<int>((*parts)[i], 0, 255);
         if (!value) {
-            return "bad";
+            return false;
         }
         *components[i] = *value;
     }
-    return {};
+    return true;
 }
 
-Problem applyKind(std::string_view text, Given& given) {
+bool applyKind(std::string_view text, Given& given) {
     if (text == "outside") {
         given.pattern.kind = PatternKind::Outside;
     } else if (text == "inside") {
         given.pattern.kind = PatternKind::Inside;
     } else {
-        return "bad";
+        return false;
     }
-    return {};
+    return true;
 }
 
-Problem applyColors(std::string_view text, Given& given) {
+bool applyColors(std::string_view text, Given& given) {
     if (text == "bright") {
         given.seeded.colors = ColorChoice::BrightPrimary;
     } else if (text == "random") {
         given.seeded.colors = ColorChoice::RandomColors;
     } else {
-        return "bad";
+        return false;
     }
-    return {};
+    return true;
 }
 
 Apply intoPath(std::string RenderOptions::*field) {
-    return [=](std::string_view text, Given& given) -> Problem {
+    return [=](std::string_view text, Given& given) -> bool {
         if (text.empty()) {
-            return "bad";
+            return false;
         }
         given.options.*field = std::string(text);
-        return {};
+        return true;
     };
 }
 
@@ -273,6 +272,19 @@ Command finish(Given& given) {
     if (o.pngPath.empty() && o.svgPath.empty() && o.pointsPath.empty()) {
         return failure("nowhere to write: give -o FILE, --svg FILE or --points FILE");
     }
+    if (const auto* run = std::get_if<SeededDrawing>(&o.drawing)) {
+        const long kept = std::min(run->ticks, std::max(run->patternsBeforeErase, 1L));
+        if (!o.svgPath.empty() && kept > maxSvgPatterns) {
+            return failure("--svg keeps the patterns since the last clear in memory: at most " +
+                           std::to_string(maxSvgPatterns) + " (about 1 GB), not " +
+                           std::to_string(kept) + "; lower --erase or --ticks");
+        }
+        if (!o.pointsPath.empty() && run->ticks > maxPointsTicks) {
+            return failure("--points takes about 27 KB a tick: at most " +
+                           std::to_string(maxPointsTicks) + " ticks (about 3 GB), not " +
+                           std::to_string(run->ticks));
+        }
+    }
     const bool samePath =
         (!o.pngPath.empty() && (o.pngPath == o.svgPath || o.pngPath == o.pointsPath)) ||
         (!o.svgPath.empty() && o.svgPath == o.pointsPath);
@@ -316,7 +328,7 @@ Command parseCommand(const std::vector<std::string_view>& args) {
         if (!given.names.insert(option->name).second) {
             return failure(std::string(name) + " is given twice");
         }
-        if (!option->apply(*value, given).empty()) {
+        if (!option->apply(*value, given)) {
             return failure(std::string(name) + ": " + quoted(*value) + " is not " +
                            std::string(option->expects));
         }
@@ -355,7 +367,8 @@ How and where:
   --version         show the version
 
 Options also take the form --name=value. A file is written only when everything succeeded;
-on a bad option or a file that cannot be written the exit code is 2.
+on a bad option or a file that cannot be written the exit code is 2. With --svg at most 40000
+patterns since the last clear, with --points at most 100000 ticks.
 )";
 }
 

@@ -53,5 +53,10 @@ constexpr int maxLineWidth = 200;
 constexpr long maxTicks = 1000000;
 constexpr double maxPenRatio = 1000;
 constexpr double maxCenter = 1000;
+// What a seeded run may hold or write, so that a job beyond the machine is refused before it
+// starts: the SVG keeps every pattern since the last clear in memory (about 26 KB each), the
+// points file takes about 27 KB a tick.
+constexpr long maxSvgPatterns = 40000;
+constexpr long maxPointsTicks = 100000;
 
 } // namespace gyrelle::render

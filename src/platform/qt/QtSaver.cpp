@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QTimer>
 
 #include <utility>
 
@@ -105,16 +106,29 @@ QtSaver::QtSaver(Module11& module, ProcessServices& process, RandomSource& rando
 QtSaver::~QtSaver() = default;
 
 void QtSaver::open() {
+    openWindows();
+    pointer_ = QCursor::pos();
+    screener_.Form_Load();
+    showWindows();
+    followScreens();
+}
+
+// One window per screen that shows anything; a screen of no size (every output off) has none.
+void QtSaver::openWindows() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().isEmpty()) {
+            continue;
+        }
         const QImage* pattern = screen == primary ? &image_ : nullptr;
         windows_.push_back(std::make_unique<QtSaverScreen>(*this, *screen, pattern));
         if (pattern != nullptr) {
             patternWindow_ = windows_.back().get();
         }
     }
-    pointer_ = QCursor::pos();
-    screener_.Form_Load();
+}
+
+void QtSaver::showWindows() {
     for (const auto& window : windows_) {
         window->showFullScreen();
     }
@@ -124,6 +138,11 @@ void QtSaver::open() {
     }
 }
 
+void QtSaver::closeWindows() {
+    patternWindow_ = nullptr;
+    windows_.clear();
+}
+
 void QtSaver::tick() {
     screener_.Timer1_Timer();
     const QRegion dirty = surface_.takeDirtyRegion();
@@ -131,6 +150,37 @@ void QtSaver::tick() {
         return;
     }
     patternWindow_->update(toLogical(dirty, image_.devicePixelRatio()));
+}
+
+void QtSaver::followScreens() {
+    // A burst of changes (a monitor plugged in resizes the desktop too) is handled once, when
+    // the event loop is back.
+    const auto changed = [this] {
+        if (!screensChangePending_) {
+            screensChangePending_ = true;
+            QTimer::singleShot(0, &screenWatch_, [this] { screensChanged(); });
+        }
+    };
+    const auto follow = [this, changed](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, &screenWatch_, changed);
+        changed();
+    };
+    auto* app = qGuiApp;
+    QObject::connect(app, &QGuiApplication::screenAdded, &screenWatch_, follow);
+    QObject::connect(app, &QGuiApplication::screenRemoved, &screenWatch_, changed);
+    QObject::connect(app, &QGuiApplication::primaryScreenChanged, &screenWatch_, changed);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QObject::connect(screen, &QScreen::geometryChanged, &screenWatch_, changed);
+    }
+}
+
+void QtSaver::screensChanged() {
+    screensChangePending_ = false;
+    closeWindows();
+    image_ = blackImageFor(QGuiApplication::primaryScreen());
+    openWindows();
+    pointer_ = QCursor::pos();
+    showWindows();
 }
 
 void QtSaver::click() {

@@ -7,6 +7,7 @@
 #include "saver/Screener.h"
 
 #include <QImage>
+#include <QObject>
 #include <QPointF>
 #include <QWidget>
 
@@ -66,12 +67,21 @@ public:
     void lostFocus();
     void closeRequested();
 
+    // Screens added, removed or resized: every screen gets its window again and the pattern
+    // image the primary screen's size, cleared. The first screen to appear opens them.
+    void followScreens();
+    void screensChanged();
+
     const QImage& image() const { return image_; }
     const QtTimer& timer() const { return timer_; }
     const std::vector<std::unique_ptr<QtSaverScreen>>& windows() const { return windows_; }
     bool quitRequested() const { return screener_.quitRequested; }
 
 private:
+    void openWindows();
+    void showWindows();
+    void closeWindows();
+
     ProcessServices& process_;
     QImage image_;
     QtImageSurface surface_{image_};
@@ -81,6 +91,8 @@ private:
     std::vector<std::unique_ptr<QtSaverScreen>> windows_;
     QtSaverScreen* patternWindow_ = nullptr;
     std::optional<QPointF> pointer_;
+    bool screensChangePending_ = false;
+    QObject screenWatch_; // ends the screen connections with the saver
 };
 
 } // namespace gyrelle

@@ -1,26 +1,33 @@
 #include "platform/ClockRandomSource.h"
+#include "platform/posix/PosixProcess.h"
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtEmbeddedSaver.h"
-#include "platform/qt/QtProcess.h"
+#include "platform/qt/QtNoDisplay.h"
 #include "platform/qt/QtProgramIcon.h"
 #include "platform/qt/QtSaver.h"
+#include "platform/qt/QtSessionEnd.h"
 #include "startup/Module11.h"
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char** argv) {
-    gyrelle::QtProcess::endQuietlyOnSignals();
+    gyrelle::PosixProcess::endQuietlyOnSignals();
     // Process-wide: alive until the program ends, which never returns from an immediate end.
     static gyrelle::Module11 module;
-    static gyrelle::QtProcess process(argc, argv);
+    static gyrelle::PosixProcess process(argc, argv);
     // Startup needs no display, so a run that opens nothing never connects to one.
     const gyrelle::StartMode mode = gyrelle::startup(module, process);
     if (mode == gyrelle::StartMode::None) {
         return 0;
     }
+    std::optional<gyrelle::NoDisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
+    noDisplay.reset();
     gyrelle::useProgramIcon();
     if (mode == gyrelle::StartMode::Dialog) {
+        gyrelle::closeWindowsOnEndingSignals();
         gyrelle::openSettingsDialog(module, process);
         return QApplication::exec();
     }

@@ -1,0 +1,136 @@
+#include "platform/posix/PosixProcess.h"
+
+#include "settings/SettingsPath.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace gyrelle {
+namespace {
+
+constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+int signalWriteEnd = -1;
+
+std::string joinArguments(int argc, char** argv) {
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) {
+            text += ' ';
+        }
+        text += argv[i];
+    }
+    return text;
+}
+
+const char* homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        return home;
+    }
+    const passwd* entry = getpwuid(getuid());
+    return entry != nullptr ? entry->pw_dir : nullptr;
+}
+
+extern "C" void endOnSignal(int) {
+    _exit(0);
+}
+
+extern "C" void forwardSignal(int signal) {
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t ignored = ::write(signalWriteEnd, &byte, 1);
+    errno = saved;
+}
+
+void handleEndingSignals(void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : endingSignals) {
+        // A hang-up ignored by whoever started us (nohup) stays ignored. Background jobs of
+        // a shell inherit an ignored SIGINT, yet are stopped by it on purpose.
+        struct sigaction old = {};
+        sigaction(signal, nullptr, &old);
+        if (signal != SIGHUP || old.sa_handler != SIG_IGN) {
+            sigaction(signal, &action, nullptr);
+        }
+    }
+}
+
+void sayNoLock(const std::filesystem::path& folder, const std::error_code& error) {
+    std::fprintf(stderr, "gyrelle: no lock could be had in %s (%s), so no saver is started\n",
+                 folder.c_str(), error.message().c_str());
+}
+
+} // namespace
+
+PosixProcess::PosixProcess(int argc, char** argv, ExitFunction exit,
+                           std::filesystem::path lockFolder)
+    : arguments_(joinArguments(argc, argv)), exit_(exit), lockFolder_(std::move(lockFolder)) {}
+
+bool PosixProcess::previousInstanceRunning() {
+    if (lockTried_) {
+        return otherCopyRunning_;
+    }
+    lockTried_ = true;
+    std::filesystem::path folder = lockFolder_;
+    std::error_code error;
+    if (folder.empty()) {
+        error = userLockFolder(getuid(), folder);
+    }
+    if (!error) {
+        error = lock_.acquire(folder, otherCopyRunning_);
+    }
+    if (error) {
+        sayNoLock(folder, error);
+        otherCopyRunning_ = true;
+    }
+    return otherCopyRunning_;
+}
+
+std::string PosixProcess::argumentText() {
+    return arguments_;
+}
+
+void PosixProcess::endProgram() {
+    exit_();
+}
+
+std::filesystem::path PosixProcess::settingsPath() const {
+    const std::filesystem::path path =
+        linuxSettingsPath(std::getenv("XDG_CONFIG_HOME"), homeFolder());
+    if (!path.empty()) {
+        std::error_code ignored; // the loader falls back to the defaults if this fails
+        std::filesystem::create_directories(path.parent_path(), ignored);
+    }
+    return path;
+}
+
+void PosixProcess::endQuietlyOnSignals() {
+    handleEndingSignals(&endOnSignal);
+}
+
+int PosixProcess::signalsToDescriptor() {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return -1; // the signals keep ending the program quietly
+    }
+    signalWriteEnd = ends[1];
+    handleEndingSignals(&forwardSignal);
+    return ends[0];
+}
+
+void PosixProcess::quickExit() {
+    // Nothing is flushed and no destructor runs; the X server or compositor removes our
+    // windows, and with them the hidden cursor, when the connection closes.
+    std::_Exit(0);
+}
+
+} // namespace gyrelle

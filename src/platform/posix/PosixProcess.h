@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ProcessServices.h"
+#include "platform/posix/UserLock.h"
+
+#include <filesystem>
+#include <string>
+
+namespace gyrelle {
+
+// Process services on a POSIX system: the per-user lock, the arguments, the immediate end,
+// the settings path and the signals that end the program. Needs no toolkit, so startup can
+// route a run that opens nothing before any display connection is made.
+class PosixProcess final : public ProcessServices {
+public:
+    using ExitFunction = void (*)();
+
+    // `exit` ends the process; tests replace it so the end can be observed. The lock lives in
+    // `lockFolder` when one is given (tests), else where userLockFolder says.
+    PosixProcess(int argc, char** argv, ExitFunction exit = &quickExit,
+                 std::filesystem::path lockFolder = {});
+
+    // Holds the per-user lock for the life of the process. When no lock can be had, says why
+    // on standard error and answers true: better no saver than two.
+    bool previousInstanceRunning() override;
+    // The arguments after the program path, joined by single spaces.
+    std::string argumentText() override;
+    // Ends at once: no destructor, no pending event and no handler of ours runs afterwards.
+    void endProgram() override;
+
+    // $XDG_CONFIG_HOME/gyrelle.ini or ~/.config/gyrelle.ini; creates the folder when missing.
+    std::filesystem::path settingsPath() const;
+
+    // SIGTERM, SIGINT and SIGHUP (an idle daemon stopping the saver) end the process the same
+    // quiet way as endProgram. A SIGHUP inherited as ignored (nohup) stays ignored.
+    static void endQuietlyOnSignals();
+    // From now on those signals only make the returned descriptor readable (one byte each),
+    // so that the event loop can end the program its own way.
+    static int signalsToDescriptor();
+
+    [[noreturn]] static void quickExit();
+
+private:
+    std::string arguments_;
+    ExitFunction exit_;
+    std::filesystem::path lockFolder_;
+    UserLock lock_;
+    bool lockTried_ = false;
+    bool otherCopyRunning_ = false;
+};
+
+} // namespace gyrelle

@@ -1,0 +1,216 @@
+// The POSIX side of the settings file: reading that never blocks, and a replacement that is
+// exclusive, flushed and atomic, and that signals cannot cut short.
+#include "platform/SettingsFileSystem.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gyrelle {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int maxLinkDepth = 40;
+constexpr mode_t ownerReadWrite = S_IRUSR | S_IWUSR;
+constexpr mode_t newFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+// Closes on every way out of a scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    // The close is checked: a write can still fail there.
+    std::error_code close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 ? std::error_code() : lastError();
+    }
+
+private:
+    int fd_;
+};
+
+// The signals that end the program wait until the replacement is complete or rolled back.
+class DeferredSignals {
+public:
+    DeferredSignals() {
+        sigset_t deferred;
+        sigemptyset(&deferred);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            sigaddset(&deferred, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &deferred, &previous_);
+    }
+    ~DeferredSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    DeferredSignals(const DeferredSignals&) = delete;
+    DeferredSignals& operator=(const DeferredSignals&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
+std::error_code readAll(int fd, std::size_t limit, std::string& text) {
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return lastError();
+        }
+        if (count == 0) {
+            return {};
+        }
+        text.append(chunk, static_cast<std::size_t>(count));
+        if (text.size() > limit) {
+            return SettingsFileError::tooLarge;
+        }
+    }
+}
+
+std::error_code writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t count = ::write(fd, text.data(), text.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return lastError();
+        }
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return {};
+}
+
+// Makes the rename itself survive a power cut.
+std::error_code flushFolder(const fs::path& folder) {
+    FileDescriptor fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return lastError();
+    }
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) { // some file systems cannot sync a folder
+        return lastError();
+    }
+    return fd.close();
+}
+
+// The permissions the new file gets: the old file's, but never fewer than read and write for
+// its owner, or read and write for all less the umask when there is no old file.
+struct NewFileMode {
+    mode_t mode = newFileMode;
+    bool exact = false;
+};
+
+NewFileMode modeFor(const fs::path& target) {
+    struct stat old = {};
+    if (::stat(target.c_str(), &old) != 0) {
+        return {};
+    }
+    return {static_cast<mode_t>((old.st_mode & 07777) | ownerReadWrite), true};
+}
+
+std::error_code writeFlushed(const fs::path& temporary, std::string_view text, NewFileMode mode) {
+    FileDescriptor fd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode.mode));
+    if (fd.get() < 0) {
+        return lastError();
+    }
+    if (mode.exact && ::fchmod(fd.get(), mode.mode) != 0) {
+        return lastError();
+    }
+    if (const std::error_code error = writeAll(fd.get(), text)) {
+        return error;
+    }
+    if (::fsync(fd.get()) != 0) {
+        return lastError();
+    }
+    return fd.close();
+}
+
+} // namespace
+
+std::error_code readOrdinaryFile(const fs::path& path, std::size_t limit, std::string& text) {
+    text.clear();
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return lastError();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return SettingsFileError::notAnOrdinaryFile;
+    }
+    // Non-blocking, should the file have been swapped for a FIFO since the check.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return lastError();
+    }
+    if (::fstat(fd.get(), &status) != 0) {
+        return lastError();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return SettingsFileError::notAnOrdinaryFile;
+    }
+    return readAll(fd.get(), limit, text);
+}
+
+std::error_code findSaveTarget(const fs::path& path, fs::path& target) {
+    target = path;
+    for (int depth = 0;; ++depth) {
+        struct stat status = {};
+        if (::lstat(target.c_str(), &status) != 0) {
+            return errno == ENOENT ? std::error_code() : lastError(); // a missing file is made
+        }
+        if (S_ISREG(status.st_mode)) {
+            // The check the system makes when the file is opened for writing in place.
+            return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? std::error_code()
+                                                                                : lastError();
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            return SettingsFileError::notAnOrdinaryFile;
+        }
+        if (depth == maxLinkDepth) {
+            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        }
+        std::error_code error;
+        const fs::path link = fs::read_symlink(target, error);
+        if (error) {
+            return error;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+}
+
+std::error_code replaceFile(const fs::path& target, const fs::path& temporary,
+                            std::string_view text) {
+    const DeferredSignals deferred;
+    std::error_code error = writeFlushed(temporary, text, modeFor(target));
+    if (error == std::errc::file_exists) {
+        return error; // someone else's file: not ours to remove
+    }
+    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = lastError();
+    }
+    if (error) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    return flushFolder(target.parent_path());
+}
+
+} // namespace gyrelle

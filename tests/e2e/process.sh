@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The process around the windows: no display ends with one line and status 1; the session
+# ending (SIGTERM or SIGHUP) saves the dialog once; a hang-up ignored by nohup stays ignored;
+# a FIFO settings file never blocks the saver; one lock per user whatever the environment, and
+# no second saver when none can be had.
+source "$(dirname "$0")/lib.bash" "$1"
+settings="$HOME/.config/gyrelle.ini"
+lock_folder="/run/user/$(id -u)"
+
+for mode in /s /c; do
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$gyrelle" "$mode" 2>"$work/said" ||
+        status=$?
+    [ "$status" -eq 1 ] || fail "$mode without a display ended with status $status"
+    [ "$(wc -l <"$work/said")" -eq 1 ] && grep -q 'no display could be opened' "$work/said" ||
+        fail "$mode without a display said: $(cat "$work/said")"
+done
+echo "no display: one line, status 1"
+
+start_x 1024x768x24
+unset QT_QPA_PLATFORM
+
+wait_for_dialog() {
+    for _ in $(seq 150); do
+        xdotool search --onlyvisible --pid "$1" --name '^Settings$' >/dev/null 2>&1 && return 0
+        kill -0 "$1" 2>/dev/null || fail "gyrelle /c ended without showing the dialog"
+        sleep 0.2
+    done
+    fail "no Settings window"
+}
+
+for signal in TERM HUP; do
+    rm -f "$settings"
+    start /c
+    wait_for_dialog "$last"
+    kill "-$signal" "$last"
+    wait_for_end "$last"
+    printf '401,8,,\r\n' >"$work/expected"
+    cmp -s "$work/expected" "$settings" || fail "SIG$signal to the dialog: no save"
+done
+echo "the session ending saves the dialog"
+
+(trap '' HUP && exec "$gyrelle" /s) &
+last=$!
+started+=("$last")
+wait_for_window "$last" >/dev/null
+kill -HUP "$last"
+sleep 1
+ended "$last" && fail "nohup's ignored SIGHUP ended the saver"
+kill -TERM "$last"
+wait_for_end "$last"
+echo "nohup: the hang-up stays ignored"
+
+# A FIFO for a settings file is neither waited on nor replaced: the saver runs on the defaults.
+rm -f "$settings"
+mkfifo "$settings"
+start /s
+wait_for_window "$last" >/dev/null
+kill -TERM "$last"
+wait_for_end "$last"
+[ -p "$settings" ] || fail "the FIFO was replaced"
+rm -f "$settings"
+echo "a FIFO settings file: not read, not replaced"
+
+# Another environment (an idle daemon's) finds the same lock.
+start /s
+first=$last
+wait_for_window "$first" >/dev/null
+mkdir -p "$work/elsewhere"
+for runtime in "" "relative" "$work/elsewhere"; do
+    (cd "$work/elsewhere" && XDG_RUNTIME_DIR="$runtime" exec "$gyrelle" /s) &
+    last=$!
+    started+=("$last")
+    wait_for_end "$last"
+done
+kill -TERM "$first"
+wait_for_end "$first"
+echo "one lock whatever XDG_RUNTIME_DIR says"
+
+rm -f "$lock_folder/gyrelle.lock"
+mkdir "$lock_folder/gyrelle.lock"
+"$gyrelle" /s 2>"$work/said" || fail "a refused start ended with status $?"
+grep -q "no lock could be had in $lock_folder" "$work/said" || fail "said: $(cat "$work/said")"
+rmdir "$lock_folder/gyrelle.lock"
+echo "no lock: said why, no saver"

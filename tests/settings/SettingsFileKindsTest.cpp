@@ -1,0 +1,204 @@
+// What the settings file meets on a POSIX system: FIFOs, devices, files the user may not
+// write or read, and programs killed in the middle of a save. Windows has none of these in
+// this form; its read-only attribute is covered where the Windows build is tested.
+#ifndef _WIN32
+
+#include "settings/SettingsFile.h"
+
+#include "settings/SettingsPrinting.h"
+#include "support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace gyrelle {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::string defaultLine = "300,10,0,1\r\n";
+constexpr uid_t nobody = 65534;
+
+class SettingsFileKinds : public TemporaryFolderTest {
+protected:
+    // A read that blocks would hang the test for good: end it instead.
+    SettingsFileKinds() { alarm(20); }
+    ~SettingsFileKinds() override { alarm(0); }
+
+    fs::path file() const { return folder / "gyrelle.ini"; }
+};
+
+// Runs `body` in a child process as an unprivileged user (when the tests run as root, as on
+// CI) or as ourselves; true when it returned true.
+struct stat statOf(const fs::path& path) {
+    struct stat status = {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0);
+    return status;
+}
+
+bool inChildAsUnprivilegedUser(const std::function<bool()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+             setresuid(nobody, nobody, nobody) != 0)) {
+            _exit(3);
+        }
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SettingsFileKinds, OnlyAnOrdinaryFileIsReadAndNothingElseIsReplaced) {
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("fifo", folder / "link-to-fifo.ini");
+    fs::create_directory(folder / "directory.ini");
+    std::vector<fs::path> paths = {folder / "fifo", folder / "link-to-fifo.ini",
+                                   folder / "directory.ini"};
+    // A device of our own making (as root): the machine's own /dev is never touched.
+    if (mknod((folder / "zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0) {
+        fs::create_symlink(folder / "zero", folder / "link-to-device.ini");
+        paths.insert(paths.end(), {folder / "zero", folder / "link-to-device.ini"});
+    }
+    for (const fs::path& path : paths) {
+        SCOPED_TRACE(path.string());
+        const fs::file_type kind = fs::status(path).type();
+        Settings settings = {1, 2, 3, 4};
+        EXPECT_FALSE(loadSettings(settings, path));
+        EXPECT_EQ(settings, defaultSettings());
+        const SaveResult saved = savers(defaultSettings(), path);
+        EXPECT_FALSE(saved.ok);
+        EXPECT_THAT(saved.error, HasSubstr(path.string()));
+        EXPECT_THAT(saved.error, HasSubstr("Not an ordinary file"));
+        EXPECT_EQ(fs::status(path).type(), kind);
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "link-to-fifo.ini"));
+}
+
+// Protected files, as an unprivileged user in a folder of its own.
+class SettingsFileProtected : public SettingsFileKinds {
+protected:
+    SettingsFileProtected() {
+        if (geteuid() == 0) {
+            EXPECT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+        }
+    }
+
+    // The file as root left it, or as we made it when not running as root.
+    void makeFile(const std::string& contents, fs::perms perms, bool ownedByUser) const {
+        writeFile(file(), contents);
+        if (ownedByUser && geteuid() == 0) {
+            EXPECT_EQ(chown(file().c_str(), nobody, nobody), 0);
+        }
+        fs::permissions(file(), perms);
+    }
+};
+
+TEST_F(SettingsFileProtected, AFileTheUserCannotWriteIsNeverReplaced) {
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const struct {
+        std::string name;
+        std::string contents;
+        fs::perms perms;
+        bool ownedByUser;
+        bool readable;
+    } cases[] = {
+        {"own, read-only", "401,8,,\r\n", readOnly, true, true},
+        {"own, read-only, not a settings line", "junk", readOnly, true, false},
+        {"own, no permissions", "401,8,,\r\n", fs::perms::none, true, false},
+        {"root's, no permissions", "401,8,,\r\n", fs::perms::none, false, false},
+        {"root's, read-only", "412,9,1,5\r\n", readOnly, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.ownedByUser && geteuid() != 0) {
+            continue; // only root can make a file of someone else's
+        }
+        makeFile(c.contents, c.perms, c.ownedByUser);
+        const struct stat before = statOf(file());
+        EXPECT_TRUE(inChildAsUnprivilegedUser([&] {
+            Settings settings;
+            const bool read = loadSettings(settings, file());
+            const SaveResult saved = savers({412, 9, 1, 5}, file());
+            return read == c.readable && (read || settings == defaultSettings()) && !saved.ok &&
+                   saved.error.starts_with(file().string() + ": Permission denied");
+        }));
+        fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(readFile(file()), c.contents);
+        const struct stat after = statOf(file());
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+        fs::remove(file());
+    }
+}
+
+TEST_F(SettingsFileProtected, ANewFileIsAlwaysReadableAndWritableByItsOwner) {
+    // Unreadable but writable: the defaults replace it, and the next start reads them back.
+    makeFile("401,8,,\r\n", fs::perms::owner_write | fs::perms::group_read, true);
+    EXPECT_TRUE(inChildAsUnprivilegedUser([this] {
+        Settings first;
+        Settings second;
+        return !loadSettings(first, file()) && loadSettings(second, file()) &&
+               second == defaultSettings();
+    }));
+    EXPECT_EQ(fs::status(file()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+extern "C" void endAtOnce(int) {
+    _exit(0);
+}
+
+// A child saving two lines in turn, killed at random moments: the file always holds one
+// whole line or the other. A signal the program handles waits until the save is over; the
+// leftovers of a hard kill go with the next save.
+TEST_F(SettingsFileKinds, InterruptedSavesLeaveTheOldOrTheNewLineAndNoTemporaryFile) {
+    const Settings lines[] = {{401, 8, 0, 1}, {412, 9, 1, 5}};
+    const std::string texts[] = {"401,8,0,1\r\n", "412,9,1,5\r\n"};
+    ASSERT_TRUE(savers(lines[0], file()).ok);
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> microseconds(0, 3000);
+    for (int round = 0; round < 60; ++round) {
+        const int signal = round % 2 == 0 ? SIGKILL : SIGTERM;
+        if (signal == SIGTERM) {
+            ASSERT_TRUE(savers(lines[0], file()).ok); // clears what the last hard kill left
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGTERM, &endAtOnce);
+            for (int i = 0;; ++i) {
+                savers(lines[i % 2], file());
+            }
+        }
+        usleep(static_cast<useconds_t>(microseconds(random)));
+        kill(child, signal);
+        waitpid(child, nullptr, 0);
+        const std::string text = readFile(file());
+        ASSERT_TRUE(text == texts[0] || text == texts[1]) << "torn: " << text;
+        if (signal == SIGTERM) {
+            ASSERT_THAT(entries(), ElementsAre("gyrelle.ini")) << "left behind on SIGTERM";
+        }
+    }
+    ASSERT_TRUE(savers(lines[1], file()).ok);
+    EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+}
+
+} // namespace
+} // namespace gyrelle
+
+#endif
