@@ -41,6 +41,10 @@ QRegion toLogical(const QRegion& device, qreal ratio) {
     return logical;
 }
 
+PointerPosition positionOf(QPointF global) {
+    return {global.x(), global.y()};
+}
+
 } // namespace
 
 QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* pattern)
@@ -98,8 +102,7 @@ void QtSaverScreen::closeEvent(QCloseEvent* event) {
 
 QtSaver::QtSaver(Module11& module, ProcessServices& process, RandomSource& random,
                  std::filesystem::path settingsPath)
-    : process_(process), image_(blackImageFor(QGuiApplication::primaryScreen())),
-      timer_([this] { tick(); }),
+    : image_(blackImageFor(QGuiApplication::primaryScreen())), timer_([this] { tick(); }),
       screener_(module, {surface_, random, cursor_, process, timer_}, std::move(settingsPath)) {}
 
 QtSaver::~QtSaver() = default;
@@ -113,7 +116,7 @@ void QtSaver::open() {
             patternWindow_ = windows_.back().get();
         }
     }
-    pointer_ = QCursor::pos();
+    screener_.setPointerBaseline(positionOf(QPointF(QCursor::pos())));
     screener_.Form_Load();
     for (const auto& window : windows_) {
         window->showFullScreen();
@@ -145,15 +148,11 @@ void QtSaver::key(bool carriesText) {
 }
 
 void QtSaver::pointerAt(QPointF globalPosition) {
-    if (pointer_ == globalPosition) {
-        return;
-    }
-    pointer_ = globalPosition;
-    screener_.Form_MouseMove();
+    screener_.Form_MouseMove(positionOf(globalPosition));
 }
 
 void QtSaver::pointerEntered(QPointF globalPosition) {
-    pointer_ = globalPosition;
+    screener_.setPointerBaseline(positionOf(globalPosition));
 }
 
 void QtSaver::lostFocus() {
@@ -161,7 +160,7 @@ void QtSaver::lostFocus() {
 }
 
 void QtSaver::closeRequested() {
-    endSaver(cursor_, process_);
+    screener_.Form_Unload();
 }
 
 } // namespace gyrelle

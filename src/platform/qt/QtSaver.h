@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QScreen;
@@ -59,8 +58,6 @@ public:
     // What the windows raise.
     void click();
     void key(bool carriesText);
-    // Only a change of the pointer's position is a move; a window appearing under the
-    // pointer or a compositor's re-send at the same place is not.
     void pointerAt(QPointF globalPosition);
     void pointerEntered(QPointF globalPosition);
     void lostFocus();
@@ -72,7 +69,6 @@ public:
     bool quitRequested() const { return screener_.quitRequested; }
 
 private:
-    ProcessServices& process_;
     QImage image_;
     QtImageSurface surface_{image_};
     QtCursor cursor_;
@@ -80,7 +76,6 @@ private:
     screener screener_;
     std::vector<std::unique_ptr<QtSaverScreen>> windows_;
     QtSaverScreen* patternWindow_ = nullptr;
-    std::optional<QPointF> pointer_;
 };
 
 } // namespace gyrelle
