@@ -94,6 +94,9 @@ TEST_F(SettingsFile, SavedUnsetValuesReadBackUnchanged) {
 }
 
 TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no POSIX permission bits, only a read-only attribute";
+#endif
     writeFile(file(), "1,2,3,4,and a long tail that must not survive\r\n");
     const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(file(), ownerOnly);
@@ -103,6 +106,9 @@ TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
 }
 
 TEST_F(SettingsFile, SaveFailureNamesThePath) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the C++ library makes no symbolic links on Windows";
+#endif
     writeFile(folder / "plain", "");
     fs::create_symlink("loop-b.ini", folder / "loop-a.ini");
     fs::create_symlink("loop-a.ini", folder / "loop-b.ini");
@@ -137,6 +143,9 @@ TEST_F(SettingsFile, FailedSaveInAnUnwritableFolderLeavesTheOldFile) {
 }
 
 TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the C++ library makes no symbolic links on Windows";
+#endif
     fs::create_directory(folder / "real");
     const fs::path target = folder / "real" / "settings.ini";
     const struct {

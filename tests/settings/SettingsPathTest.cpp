@@ -6,6 +6,9 @@ namespace gyrelle {
 namespace {
 
 TEST(SettingsPath, ConfigHomeWhenAbsoluteElseTheHomeFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Linux path: \"/\" is no root folder on Windows";
+#endif
     const struct {
         const char* xdgConfigHome;
         const char* home;
