@@ -86,7 +86,9 @@ void Form1::Form_LostFocus() {
 }
 
 std::string Form1::text1Text() const {
-    return "The computer will try to store the settings to >" + settingsPath_.string();
+    const std::u8string path = settingsPath_.u8string(); // UTF-8 on every system
+    return "The computer will try to store the settings to >" +
+           std::string(path.begin(), path.end());
 }
 
 // The platform may raise a close while the program ends; only the first leaving counts.
