@@ -27,6 +27,30 @@ wait_for_end "$last"
 expect_file '401,8,,\r\n'
 echo "save: 401,8,,"
 
+open_dialog /c
+click_at 380 40 # ?
+box=$(wait_for_window "$last" Gyrelle)
+expect_running_for "$last" 1 # the box takes the focus: no way of leaving
+xdotool mousemove --window "$box" 5 5 key Return
+expect_running_for "$last" 1
+click_at 84 40
+wait_for_end "$last"
+expect_file '401,8,,\r\n'
+echo "the summary box: no way of leaving"
+
+rm -f "$ini"
+mkdir "$ini" # a folder where the file should be: the save fails
+undo+=("rmdir '$ini'")
+start /c
+window=$(wait_for_window "$last" Settings)
+click_at 84 40
+box=$(wait_for_window "$last" "Gyrelle: settings not saved")
+expect_running_for "$last" 1 # until the user has read it
+xdotool mousemove --window "$box" 5 5 key Return
+wait_for_end "$last"
+rmdir "$ini"
+echo "a failed save: reported, then ended"
+
 open_dialog /C
 click_at 252 40 # Restore  Defaults
 wait_for_end "$last"
@@ -46,3 +70,15 @@ xdotool key alt+F4
 wait_for_end "$last"
 expect_file '401,8,1,\r\n'
 echo "colour, Alt+F4: 401,8,1,"
+
+# At 144 DPI (Windows' 150 %) the twips become half as many pixels again.
+undo+=("wine reg delete 'HKCU\\Control Panel\\Desktop' /v LogPixels /f >/dev/null 2>&1")
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
+open_dialog /c
+eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "${undo[-1]}"
+[ "$WIDTH x $HEIGHT" = "736 x 402" ] || fail "client area at 144 DPI ${WIDTH}x$HEIGHT"
+xdotool key alt+F4
+wait_for_end "$last"
+expect_file '401,8,,\r\n'
+echo "144 DPI: 736 x 402"

@@ -8,15 +8,22 @@ scr=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-wine.XXXXXX")
 started=()
 xvfb=
+undo=() # commands that put the shared prefix back as it was, run at the end
 
 # Ends what this test started, by process id: closing an X window would leave the Wine
 # process alive, holding its mutex.
 cleanup() {
-    local pid
+    local pid command
+    for command in "${undo[@]}"; do
+        eval "$command" || true
+    done
     for pid in "${started[@]}"; do
         kill -KILL "$pid" 2>/dev/null || true
     done
     wait "${started[@]}" 2>/dev/null || true
+    # Only these tests use this prefix, one at a time: the next starts on a fresh desktop.
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
     [ -z "$xvfb" ] || kill -KILL "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 } 2>/dev/null
@@ -31,7 +38,10 @@ for tool in wine Xvfb xdotool import convert; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
 done
 
-export WINEPREFIX=${WINEPREFIX:-$here/../../build/windows/wine}
+# A prefix of their own, beside the core tests' one: a Wine program started with no display
+# (as those tests are) would otherwise own the prefix's desktop, and no window of ours would
+# reach the X server.
+export WINEPREFIX=${WINEPREFIX:-$here/../../build/windows/wine}.e2e
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$here/wine-prefix" "$WINEPREFIX"
 ini="$WINEPREFIX/drive_c/windows/gyrelle.ini"

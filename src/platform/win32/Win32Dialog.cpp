@@ -42,8 +42,10 @@ int px(int twips, UINT dpi) {
     return twipsToPixels(twips, static_cast<int>(dpi));
 }
 
+// 8.25 points are 11 pixels at 96 DPI; scaled, the height is rounded down so that the
+// captions still fit their controls (16 pixels, not 17, at 144 DPI).
 HFONT dialogFontAt(UINT dpi) {
-    const int height = -static_cast<int>(std::lround(dialogFontPoints * dpi / 72.0));
+    const int height = -static_cast<int>(std::floor(dialogFontPoints * dpi / 72.0));
     return CreateFontW(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_SWISS, widen(dialogFontFamily).c_str());
