@@ -20,7 +20,7 @@ click_at() {
 open_dialog /c
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH x $HEIGHT" = "491 x 268" ] || fail "client area ${WIDTH}x$HEIGHT"
-expect_running_for "$last" 1 # activating it and moving the focus is no way of leaving
+expect_showing_for "$last" Settings 1 # activating it and moving the focus is no way of leaving
 [ -f "$ini" ] && fail "the dialog wrote the file on opening"
 click_at 84 40 # Save and Exit
 wait_for_end "$last"
@@ -30,9 +30,9 @@ echo "save: 401,8,,"
 open_dialog /c
 click_at 380 40 # ?
 box=$(wait_for_window "$last" Gyrelle)
-expect_running_for "$last" 1 # the box takes the focus: no way of leaving
+expect_showing_for "$last" Settings 1 # the box takes the focus: no way of leaving
 xdotool mousemove --window "$box" 5 5 key Return
-expect_running_for "$last" 1
+expect_showing_for "$last" Settings 1
 click_at 84 40
 wait_for_end "$last"
 expect_file '401,8,,\r\n'
@@ -45,7 +45,7 @@ start /c
 window=$(wait_for_window "$last" Settings)
 click_at 84 40
 box=$(wait_for_window "$last" "Gyrelle: settings not saved")
-expect_running_for "$last" 1 # until the user has read it
+expect_showing_for "$last" "Gyrelle: settings not saved" 1 # until the user has read it
 xdotool mousemove --window "$box" 5 5 key Return
 wait_for_end "$last"
 rmdir "$ini"
@@ -63,6 +63,14 @@ click_at 84 40
 wait_for_end "$last"
 expect_file '2010,41,,\r\n'
 echo "End, Tab, End, save: 2010,41,,"
+
+open_dialog /c
+# Home, a line step, and Shift+Tab round the end of the tab order to the width slider.
+xdotool key Home Tab Right Right shift+Tab shift+Tab End
+click_at 84 40
+wait_for_end "$last"
+expect_file '10,9,,17\r\n'
+echo "Home, Tab, Right, Right, Shift+Tab twice, End, save: 10,9,,17"
 
 open_dialog /C 5
 click_at 196 164 # Color=Bright Primary

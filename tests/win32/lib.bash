@@ -91,10 +91,12 @@ wait_for_end() {
     [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
 }
 
-# Fails when process $1 ends within $2 seconds.
-expect_running_for() {
-    sleep "$2"
+# Fails unless process $1 still shows its window titled $2 after $3 seconds. The window is
+# what tells: it goes at once, while Wine takes a second more to end the process.
+expect_showing_for() {
+    sleep "$3"
     kill -0 "$1" 2>/dev/null || fail "process $1 ended too soon"
+    xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1 || fail "\"$2\" went too soon"
 }
 
 # The settings file's bytes, line ends shown as \r and \n.

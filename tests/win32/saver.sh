@@ -16,14 +16,14 @@ for step in 1 2 3 4 5; do
     xdotool mousemove $((400 + step * 10)) 300
     sleep 0.1
 done
-expect_running_for "$last" 1.5
+expect_showing_for "$last" ScreenSaver 1
 xdotool mousemove 400 350
 wait_for_end "$last" 10
 echo "five moves: running; the sixth: ended"
 
 start /S
 wait_for_window "$last" ScreenSaver >/dev/null
-expect_running_for "$last" 1
+expect_showing_for "$last" ScreenSaver 1
 xdotool key a
 wait_for_end "$last" 10
 echo "key: ended"
