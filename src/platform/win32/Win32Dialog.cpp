@@ -2,6 +2,7 @@
 
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Text.h"
+#include "platform/win32/WindowClass.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,7 +12,6 @@ namespace {
 
 constexpr const wchar_t* dialogClass = L"GyrelleSettings";
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW; // a sizable border
-constexpr int appIcon = 100;
 constexpr int firstControlId = 100;
 
 struct ControlClass {
@@ -51,18 +51,6 @@ HFONT dialogFontAt(UINT dpi) {
                        DEFAULT_PITCH | FF_SWISS, widen(dialogFontFamily).c_str());
 }
 
-void registerClass(WNDPROC procedure) {
-    WNDCLASSEXW type = {};
-    type.cbSize = sizeof(type);
-    type.hInstance = GetModuleHandleW(nullptr);
-    type.lpszClassName = dialogClass;
-    type.lpfnWndProc = procedure;
-    type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    type.hIcon = LoadIconW(type.hInstance, MAKEINTRESOURCEW(appIcon));
-    type.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-    RegisterClassExW(&type);
-}
-
 // Where the window opens: the primary monitor's DPI decides the pixels.
 UINT openingDpi() {
     return dpiOfMonitor(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
@@ -74,7 +62,7 @@ Win32Dialog::Win32Dialog(Settings& settings, ProcessServices& process,
                          const std::filesystem::path& settingsPath)
     : form_(settings, {show_, hScroll1_, hScroll2_, vScroll1_, command4_, messageBox_}, process,
             settingsPath) {
-    registerClass(&windowProc);
+    registerWindowClass(dialogClass, &forwardToOwner<Win32Dialog>, GetSysColorBrush(COLOR_WINDOW));
     const UINT dpi = openingDpi();
     const int left = px(form1Place.left, dpi);
     const int top = px(form1Place.top, dpi);
@@ -164,20 +152,10 @@ void Win32Dialog::layOut(UINT dpi) {
     }
 }
 
-LRESULT CALLBACK Win32Dialog::windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(l);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+LRESULT Win32Dialog::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (window_ == nullptr) {
+        return DefWindowProcW(window, message, w, l); // still being created
     }
-    auto* dialog = reinterpret_cast<Win32Dialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (dialog == nullptr || dialog->window_ == nullptr) {
-        return DefWindowProcW(window, message, w, l);
-    }
-    return dialog->handle(message, w, l);
-}
-
-LRESULT Win32Dialog::handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
     case WM_COMMAND:
         if (HIWORD(w) == BN_CLICKED && l != 0) {
@@ -191,25 +169,14 @@ LRESULT Win32Dialog::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_CTLCOLORSTATIC:
         return windowColours(reinterpret_cast<HDC>(w));
     case WM_ACTIVATE:
-        // The focus goes back to a control, never to the window itself.
-        if (LOWORD(w) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            lastFocus_ = IsChild(window_, focus) ? focus : lastFocus_;
-        } else {
-            SetFocus(lastFocus_ != nullptr ? lastFocus_ : controlNamed("HScroll1"));
-        }
+        activated(LOWORD(w) != WA_INACTIVE);
         return 0;
     case WM_KILLFOCUS:
         focusLost(reinterpret_cast<HWND>(w));
         return 0;
-    case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(l);
-        SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        layOut(HIWORD(w));
+    case WM_DPICHANGED:
+        dpiChanged(HIWORD(w), *reinterpret_cast<const RECT*>(l));
         return 0;
-    }
     case WM_CLOSE: // the close box and Alt+F4
         form_.Form_Unload();
         return 0;
@@ -248,6 +215,24 @@ void Win32Dialog::scrolled(HWND bar, WPARAM w) {
             slider->scrolled(request, position);
         }
     }
+}
+
+// The focus goes back to the control that had it, never to the window itself, which the
+// system (DefWindowProc) would give it.
+void Win32Dialog::activated(bool active) {
+    if (!active) {
+        const HWND focus = GetFocus();
+        lastFocus_ = IsChild(window_, focus) ? focus : lastFocus_;
+        return;
+    }
+    SetFocus(lastFocus_ != nullptr ? lastFocus_ : controlNamed(form1TabOrder().front()->name));
+}
+
+// Moved to a monitor of another density: the system suggests the window's new rectangle.
+void Win32Dialog::dpiChanged(UINT dpi, const RECT& suggested) {
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut(dpi);
 }
 
 // When the window is activated the system gives it the focus, and moving that on to a

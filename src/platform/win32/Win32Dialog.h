@@ -24,20 +24,23 @@ public:
     void load() { form_.Form_Load(); }
     HWND window() const { return window_; }
 
+    // Every message of the window.
+    LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l);
+
 private:
     struct Control {
         const ControlDesign* design;
         HWND window;
     };
 
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l);
-    LRESULT handle(UINT message, WPARAM w, LPARAM l);
     void createControls();
     HWND controlNamed(const char* name) const;
     void layOut(UINT dpi);
     void clicked(HWND button);
     void scrolled(HWND bar, WPARAM w);
+    void activated(bool active);
     void focusLost(HWND gainer);
+    void dpiChanged(UINT dpi, const RECT& suggested);
     LRESULT windowColours(HDC dc);
 
     HWND window_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Saver.h"
 
 #include "platform/win32/Dpi.h"
+#include "platform/win32/WindowClass.h"
 
 #include <utility>
 
@@ -8,7 +9,6 @@ namespace gyrelle {
 namespace {
 
 constexpr const wchar_t* saverClass = L"GyrelleSaver";
-constexpr int appIcon = 100;
 
 BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, RECT*, LPARAM list) {
     MONITORINFO info = {};
@@ -34,18 +34,6 @@ int heightOf(const RECT& r) {
     return r.bottom - r.top;
 }
 
-void registerClass(WNDPROC procedure) {
-    WNDCLASSEXW type = {};
-    type.cbSize = sizeof(type);
-    type.hInstance = GetModuleHandleW(nullptr);
-    type.lpszClassName = saverClass;
-    type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    type.hIcon = LoadIconW(type.hInstance, MAKEINTRESOURCEW(appIcon));
-    type.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    type.lpfnWndProc = procedure;
-    RegisterClassExW(&type);
-}
-
 } // namespace
 
 std::vector<MonitorArea> allMonitors() {
@@ -67,7 +55,8 @@ Win32Saver::Win32Saver(Module11& module, ProcessServices& process, RandomSource&
                 std::move(settingsPath)) {}
 
 void Win32Saver::open() {
-    registerClass(&windowProc);
+    registerWindowClass(saverClass, &forwardToOwner<Win32Saver>,
+                        static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     for (const MonitorArea& monitor : monitors_) {
         const RECT& r = monitor.area;
         const HWND window = CreateWindowExW(WS_EX_TOPMOST, saverClass, L"ScreenSaver", WS_POPUP,
@@ -87,19 +76,6 @@ void Win32Saver::open() {
     }
     SetForegroundWindow(patternWindow_);
     SetFocus(patternWindow_);
-}
-
-LRESULT CALLBACK Win32Saver::windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(l);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* saver = reinterpret_cast<Win32Saver*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (saver == nullptr) {
-        return DefWindowProcW(window, message, w, l);
-    }
-    return saver->handle(window, message, w, l);
 }
 
 LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {

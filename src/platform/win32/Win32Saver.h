@@ -33,9 +33,10 @@ public:
     // Creates the windows, runs the load sequence, then shows them.
     void open();
 
-private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l);
+    // Every message of the saver's windows.
     LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l);
+
+private:
     bool handleInput(HWND window, UINT message, LPARAM l);
     void paint(HWND window);
     void tick();
