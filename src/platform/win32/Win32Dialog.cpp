@@ -82,33 +82,38 @@ Win32Dialog::~Win32Dialog() {
     }
 }
 
-// Tab stops first, in tab order: the dialog manager tabs in creation order. The frame then
-// goes to the bottom of the stacking, behind its labels and the controls that lie over it.
+// Tab stops first, in tab order: the dialog manager tabs in creation order.
 void Win32Dialog::createControls() {
     for (const ControlDesign* design : form1TabOrder()) {
-        controls_.push_back({design, nullptr});
+        controls_.push_back({design, createControl(*design)});
     }
     for (const ControlDesign& design : form1Controls()) {
         if (design.tabIndex < 0) {
-            controls_.push_back({&design, nullptr});
+            controls_.push_back({&design, createControl(design)});
         }
     }
-    int id = firstControlId;
-    for (Control& control : controls_) {
-        const ControlClass type = classFor(control.design->kind);
-        const DWORD tabStop = control.design->tabIndex >= 0 ? WS_TABSTOP : 0;
-        const std::wstring text = control.design->kind == ControlKind::TextBox
-                                      ? widen(form_.text1Text())
-                                      : widen(control.design->caption);
-        control.window = CreateWindowExW(
-            0, type.name, text.c_str(), WS_CHILD | WS_VISIBLE | tabStop | type.style, 0, 0, 0, 0,
-            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr),
-            nullptr);
-        if (control.design->kind == ControlKind::Frame) {
-            SetWindowPos(control.window, HWND_BOTTOM, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
+    attachControls();
+}
+
+// A frame goes to the bottom of the stacking, behind its labels and the controls that lie
+// over it.
+HWND Win32Dialog::createControl(const ControlDesign& design) {
+    const ControlClass type = classFor(design.kind);
+    const DWORD tabStop = design.tabIndex >= 0 ? WS_TABSTOP : 0;
+    const std::wstring text =
+        design.kind == ControlKind::TextBox ? widen(form_.text1Text()) : widen(design.caption);
+    const auto id = static_cast<INT_PTR>(firstControlId + controls_.size());
+    const HWND control = CreateWindowExW(
+        0, type.name, text.c_str(), WS_CHILD | WS_VISIBLE | tabStop | type.style, 0, 0, 0, 0,
+        window_, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+    if (design.kind == ControlKind::Frame) {
+        SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+    return control;
+}
+
+// The controls Form1 reads and changes, with their events forwarded to its handlers.
+void Win32Dialog::attachControls() {
     hScroll1_.attach(controlNamed("HScroll1"), sliderMin, sliderMax, sliderDesignedValue);
     hScroll2_.attach(controlNamed("HScroll2"), sliderMin, sliderMax, sliderDesignedValue);
     vScroll1_.attach(controlNamed("VScroll1"), sliderMin, sliderMax, sliderDesignedValue);
@@ -130,7 +135,7 @@ HWND Win32Dialog::controlNamed(const char* name) const {
     return nullptr;
 }
 
-// Every place and the font at `dpi`; the window's client area keeps its designed size.
+// Every control's place and the font at `dpi`.
 void Win32Dialog::layOut(UINT dpi) {
     const HFONT previous = font_;
     font_ = dialogFontAt(dpi);

@@ -34,6 +34,8 @@ private:
     };
 
     void createControls();
+    HWND createControl(const ControlDesign& design);
+    void attachControls();
     HWND controlNamed(const char* name) const;
     void layOut(UINT dpi);
     void clicked(HWND button);
