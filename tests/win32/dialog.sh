@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The settings dialog of gyrelle.scr under Wine: its size, and what each way of leaving
-# writes into the prefix's Windows folder.
+# The settings dialog of gyrelle.scr under Wine: its size, and what each way of leaving (the
+# buttons, Alt+F4, the session ending) writes into the prefix's Windows folder.
 source "$(dirname "$0")/lib.bash" "$1"
 start_x
 
@@ -78,6 +78,12 @@ xdotool key alt+F4
 wait_for_end "$last"
 expect_file '401,8,1,\r\n'
 echo "colour, Alt+F4: 401,8,1,"
+
+open_dialog /c
+wine wineboot --end-session # WM_QUERYENDSESSION, then WM_ENDSESSION
+wait_for_end "$last"
+expect_file '401,8,,\r\n'
+echo "the session ending: 401,8,,"
 
 # At 144 DPI (Windows' 150 %) the twips become half as many pixels again.
 undo+=("wine reg delete 'HKCU\\Control Panel\\Desktop' /v LogPixels /f >/dev/null 2>&1")
