@@ -72,6 +72,19 @@ wait_for_end "$last"
 expect_file '10,9,,17\r\n'
 echo "Home, Tab, Right, Right, Shift+Tab twice, End, save: 10,9,,17"
 
+open_dialog /c
+# The width slider's thumb, dragged from the top to the bottom and let go.
+xdotool mousemove --window "$window" 88 112 mousedown 1
+for y in 120 130 140 150 160 170; do
+    xdotool mousemove --window "$window" 88 "$y"
+    sleep 0.05
+done
+xdotool mouseup 1
+click_at 84 40
+wait_for_end "$last"
+expect_file '401,8,,17\r\n'
+echo "the width slider dragged to the bottom: 401,8,,17"
+
 open_dialog /C 5
 click_at 196 164 # Color=Bright Primary
 xdotool key alt+F4
