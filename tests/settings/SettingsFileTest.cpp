@@ -95,7 +95,7 @@ TEST_F(SettingsFile, SavedUnsetValuesReadBackUnchanged) {
 
 TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows keeps no POSIX permission bits, only a read-only attribute";
+    GTEST_SKIP() << "Windows files have no POSIX permission bits";
 #endif
     writeFile(file(), "1,2,3,4,and a long tail that must not survive\r\n");
     const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
@@ -106,18 +106,23 @@ TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
 }
 
 TEST_F(SettingsFile, SaveFailureNamesThePath) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the C++ library makes no symbolic links on Windows";
-#endif
     writeFile(folder / "plain", "");
+    std::vector<fs::path> paths = {folder / "missing" / "gyrelle.ini",
+                                   folder / "plain" / "gyrelle.ini"};
+#ifndef _WIN32 // symbolic links need privileges there, and the C++ library cannot make them
     fs::create_symlink("loop-b.ini", folder / "loop-a.ini");
     fs::create_symlink("loop-a.ini", folder / "loop-b.ini");
-    for (const fs::path& path : {folder / "missing" / "gyrelle.ini",
-                                 folder / "plain" / "gyrelle.ini", folder / "loop-a.ini"}) {
+    paths.push_back(folder / "loop-a.ini");
+#endif
+    for (const fs::path& path : paths) {
         SCOPED_TRACE(path.string());
         expectFailureNaming(savers(defaultSettings(), path), path);
     }
+#ifdef _WIN32
+    EXPECT_THAT(entries(), ElementsAre("plain"));
+#else
     EXPECT_THAT(entries(), ElementsAre("loop-a.ini", "loop-b.ini", "plain"));
+#endif
 }
 
 TEST_F(SettingsFile, FailedReplaceLeavesTheOldEntryAndNoTemporaryFile) {
@@ -144,7 +149,7 @@ TEST_F(SettingsFile, FailedSaveInAnUnwritableFolderLeavesTheOldFile) {
 
 TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the C++ library makes no symbolic links on Windows";
+    GTEST_SKIP() << "symbolic links need privileges there, and the C++ library cannot make them";
 #endif
     fs::create_directory(folder / "real");
     const fs::path target = folder / "real" / "settings.ini";

@@ -7,7 +7,7 @@ namespace {
 
 TEST(SettingsPath, ConfigHomeWhenAbsoluteElseTheHomeFolder) {
 #ifdef _WIN32
-    GTEST_SKIP() << "the Linux path: \"/\" is no root folder on Windows";
+    GTEST_SKIP() << "the Linux program's paths: without a drive, \"/cfg\" is not absolute there";
 #endif
     const struct {
         const char* xdgConfigHome;
