@@ -8,3 +8,5 @@ foreach(library gtest gtest_main gmock gmock_main)
         add_library(GTest::${library} ALIAS ${library})
     endif()
 endforeach()
+# Listing the tests under Wine may first have to make the Wine prefix (about 10 s).
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_TIMEOUT 120)
