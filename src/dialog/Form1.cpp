@@ -1,5 +1,6 @@
 #include "dialog/Form1.h"
 
+#include "dialog/Form1Design.h"
 #include "dialog/SliderScale.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFormat.h"
@@ -9,9 +10,6 @@
 
 namespace gyrelle {
 namespace {
-
-constexpr const char* brightCaption = "Color=Bright Primary";
-constexpr const char* randomCaption = "Color=Random";
 
 bool isRandomColors(const SettingValue& choice) {
     return choice.number() == double(ColorChoice::RandomColors);
@@ -34,8 +32,8 @@ void Form1::Form_Load() {
     controls_.window.show();
     controls_.hScroll1.setValue(startPosition(controls_.hScroll1));
     controls_.hScroll2.setValue(startPosition(controls_.hScroll2));
-    controls_.command4.setCaption(settings_.colorChoice.number() == 0 ? brightCaption
-                                                                      : randomCaption);
+    controls_.command4.setCaption(settings_.colorChoice.number() == 0 ? brightPrimaryCaption
+                                                                      : randomColorsCaption);
 }
 
 void Form1::HScroll1_Change() {
@@ -76,7 +74,7 @@ void Form1::Command4_Click() {
     const bool toBright = isRandomColors(settings_.colorChoice);
     settings_.colorChoice =
         double(toBright ? ColorChoice::BrightPrimary : ColorChoice::RandomColors);
-    controls_.command4.setCaption(toBright ? brightCaption : randomCaption);
+    controls_.command4.setCaption(toBright ? brightPrimaryCaption : randomColorsCaption);
 }
 
 void Form1::Form_Unload() {
@@ -88,7 +86,9 @@ void Form1::Form_LostFocus() {
 }
 
 std::string Form1::text1Text() const {
-    return "The computer will try to store the settings to >" + settingsPath_.string();
+    const std::u8string path = settingsPath_.u8string(); // UTF-8 on every system
+    return "The computer will try to store the settings to >" +
+           std::string(path.begin(), path.end());
 }
 
 // The platform may raise a close while the program ends; only the first leaving counts.

@@ -2,7 +2,7 @@
 
 #include "platform/DialogControls.h"
 #include "platform/DialogWindow.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageBoxService.h"
 #include "platform/ProcessServices.h"
 #include "settings/Settings.h"
 
@@ -19,7 +19,7 @@ struct Form1Controls {
     ScrollBar& hScroll2;     // patterns before erasing
     ScrollBar& vScroll1;     // line width, Min at the top
     CommandButton& command4; // colour scheme
-    MessageBox& messageBox;
+    MessageBoxService& messageBox;
 };
 
 // The settings dialog. Its sliders and buttons write straight into the shared Settings; every

@@ -43,7 +43,11 @@ void screener::Form_KeyPress() {
     requestQuit();
 }
 
-void screener::Form_MouseMove() {
+void screener::Form_MouseMove(PointerPosition at) {
+    if (pointer_ == at) {
+        return;
+    }
+    pointer_ = at;
     ++module_.mouseMoveCount;
     if (module_.mouseMoveCount > 5) {
         requestQuit();
@@ -52,7 +56,15 @@ void screener::Form_MouseMove() {
 
 void screener::Form_LostFocus() {}
 
+void screener::Form_Unload() {
+    end();
+}
+
 void screener::Timer1_Timer() {
+    if (ended_) {
+        return;
+    }
+    ended_ = quitRequested; // the tick ends the program when asked to
     runTick({platform_.surface, platform_.random, platform_.cursor, platform_.process},
             module_.settings, module_.patternsDrawn, quitRequested);
 }
@@ -60,8 +72,16 @@ void screener::Timer1_Timer() {
 void screener::requestQuit() {
     quitRequested = true;
     if (!timerRunning_) {
-        endSaver(platform_.cursor, platform_.process);
+        end();
     }
+}
+
+void screener::end() {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    endSaver(platform_.cursor, platform_.process);
 }
 
 } // namespace gyrelle

@@ -8,6 +8,7 @@
 #include "startup/Module11.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace gyrelle {
 
@@ -20,12 +21,24 @@ struct ScreenerPlatform {
     Timer& timer;
 };
 
+// Where the pointer is, in the platform's screen coordinates.
+struct PointerPosition {
+    double x = 0;
+    double y = 0;
+    friend bool operator==(const PointerPosition&, const PointerPosition&) = default;
+};
+
 // The widest line a hand-edited file can ask for; the settings dialog offers at most 17.
 constexpr int maxDrawWidth = 100;
 
 // The full-screen saver window: one handler per event. Input only requests the end; the next
 // tick acts on it. When the delay leaves the timer stopped no tick will come, so input ends
-// the saver at once instead.
+// the saver at once instead. The program ends once: after the end, events do nothing (one
+// key raises key down and key press, and a test's end returns).
+//
+// Only a change of the pointer's position is a mouse move. Windows and Wine send one move at
+// the pointer's position when a window appears, and compositors re-send one on a change of
+// focus; the realisation gives the position at opening as the baseline.
 class screener {
 public:
     screener(Module11& module, const ScreenerPlatform& platform,
@@ -35,19 +48,26 @@ public:
     void Form_Click();
     void Form_KeyDown();
     void Form_KeyPress();
-    void Form_MouseMove();
+    void Form_MouseMove(PointerPosition at);
     void Form_LostFocus();
+    void Form_Unload(); // closed by the user or the system: ends at once, the cursor shown
     void Timer1_Timer();
+
+    // Where the pointer is without a move: as the window opens, or as it enters a window.
+    void setPointerBaseline(PointerPosition at) { pointer_ = at; }
 
     bool quitRequested = false;
 
 private:
     void requestQuit();
+    void end();
 
     Module11& module_;
     ScreenerPlatform platform_;
     std::filesystem::path settingsPath_;
     bool timerRunning_ = false;
+    bool ended_ = false;
+    std::optional<PointerPosition> pointer_;
 };
 
 // The interval the timer gets for a delay: rounded, halves to even, and bounded to what the

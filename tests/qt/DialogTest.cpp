@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,9 +95,12 @@ protected:
         ASSERT_TRUE(activate(*window));
     }
 
+    // A missing control fails the test here rather than crashing it further on.
     template <class Widget> Widget& control(const char* name) {
         auto* widget = window->findChild<Widget*>(name);
-        EXPECT_NE(widget, nullptr) << name;
+        if (widget == nullptr) {
+            throw std::runtime_error(std::string("no control ") + name);
+        }
         return *widget;
     }
 

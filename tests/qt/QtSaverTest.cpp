@@ -166,16 +166,25 @@ TEST_F(QtSaverTest, AClickOrAKeyEndsItAtTheNextTickWithTheCursorBack) {
         EXPECT_TRUE(s.quitRequested());
         EXPECT_EQ(process.ends, 0);
         s.tick();
+        s.tick();
         EXPECT_EQ(process.ends, 1);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         saver.reset();
     }
 }
 
+TEST_F(QtSaverTest, ClosingAWindowEndsItOnceAtOnceWithTheCursorBack) {
+    QtSaver& s = openWith("");
+    s.windows().front()->close();
+    s.windows().front()->close();
+    EXPECT_EQ(process.ends, 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(QtSaverTest, WithTheTimerStoppedAKeyEndsItAtOnce) {
     QtSaver& s = openWith("0,10,0,1\r\n");
-    QTest::keyClick(s.windows().front().get(), Qt::Key_A);
-    EXPECT_GE(process.ends, 1);
+    QTest::keyClick(s.windows().front().get(), Qt::Key_A); // key down and key press
+    EXPECT_EQ(process.ends, 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

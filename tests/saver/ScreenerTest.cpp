@@ -141,16 +141,22 @@ TEST(Screener, HandEditedValuesGiveATimerAndAWidthThePlatformTakes) {
     }
 }
 
+// The pointer at `step` pixels right of where it opened.
+PointerPosition movedBy(int step) {
+    return {100.0 + step, 50.0};
+}
+
 TEST_F(ScreenerTest, FiveMovesLeaveItRunningAndTheSixthEndsItAtTheNextTick) {
+    window.setPointerBaseline(movedBy(0));
     window.Form_Load();
     for (int move = 1; move <= 5; ++move) {
-        window.Form_MouseMove();
+        window.Form_MouseMove(movedBy(move));
     }
     EXPECT_FALSE(window.quitRequested);
     window.Timer1_Timer();
     EXPECT_EQ(process.ends, 0);
 
-    window.Form_MouseMove();
+    window.Form_MouseMove(movedBy(0));
     EXPECT_TRUE(window.quitRequested);
     EXPECT_EQ(process.ends, 0); // only the tick ends it
     window.Timer1_Timer();
@@ -181,6 +187,61 @@ TEST_F(ScreenerTest, ClickAndKeysEndItAtTheNextTickWithTheCursorShown) {
     }
 }
 
+TEST_F(ScreenerTest, OnlyAChangeOfPositionCountsAsAMove) {
+    window.setPointerBaseline(movedBy(0));
+    window.Form_Load();
+    window.Form_MouseMove(movedBy(0)); // the move sent as the window appears
+    EXPECT_EQ(module.mouseMoveCount, 0);
+    for (int move = 1; move <= 5; ++move) {
+        window.Form_MouseMove(movedBy(move));
+        window.Form_MouseMove(movedBy(move)); // a re-send at the same place
+    }
+    EXPECT_EQ(module.mouseMoveCount, 5);
+    window.setPointerBaseline(movedBy(9)); // entering another window there is no move
+    window.Form_MouseMove(movedBy(9));
+    EXPECT_FALSE(window.quitRequested);
+    window.Form_MouseMove({movedBy(9).x, 51.0});
+    EXPECT_TRUE(window.quitRequested);
+}
+
+TEST_F(ScreenerTest, WithoutABaselineTheFirstMoveCounts) {
+    window.Form_Load();
+    window.Form_MouseMove(movedBy(0));
+    EXPECT_EQ(module.mouseMoveCount, 1);
+}
+
+TEST_F(ScreenerTest, ClosingEndsItAtOnceWithTheCursorShown) {
+    window.Form_Load();
+    window.Form_Unload();
+    EXPECT_EQ(process.ends, 1);
+    EXPECT_TRUE(process.cursorShownAtEnd);
+    EXPECT_EQ(cursor.displayCount, 0);
+}
+
+// A test's end returns, as the real one never does: whatever comes after changes nothing.
+TEST_F(ScreenerTest, TheProgramEndsOnceWhateverFollows) {
+    for (const char* line : {"300,10,0,1\r\n", "0,10,0,1\r\n"}) {
+        Module11 state;
+        RecordingSurface drawn;
+        ScriptedRandom draws;
+        FakeCursor shown;
+        FakeProcess ends;
+        ends.cursor = &shown;
+        FakeTimer ticks;
+        writeSettings(line);
+        screener saver{state, {drawn, draws, shown, ends, ticks}, settingsPath()};
+        saver.Form_Load();
+        saver.Form_KeyDown(); // one key: key down, then key press
+        saver.Form_KeyPress();
+        saver.Timer1_Timer();
+        saver.Timer1_Timer();
+        saver.Form_Unload();
+        EXPECT_EQ(ends.ends, 1) << line;
+        EXPECT_EQ(shown.displayCount, 0) << line;
+        EXPECT_EQ(draws.draws(), 0u) << line;
+    }
+}
+
 TEST_F(ScreenerTest, LosingFocusDoesNothing) {
     window.Form_Load();
     const auto callsBefore = surface.calls.size();
@@ -196,10 +257,10 @@ TEST_F(ScreenerTest, WithTheTimerStoppedInputEndsItAtOnce) {
     window.Form_Load();
     EXPECT_EQ(timer.intervals, (std::vector<int>{0}));
     for (int move = 1; move <= 5; ++move) {
-        window.Form_MouseMove();
+        window.Form_MouseMove(movedBy(move));
     }
     EXPECT_EQ(process.ends, 0);
-    window.Form_MouseMove();
+    window.Form_MouseMove(movedBy(6));
     EXPECT_EQ(process.ends, 1);
     EXPECT_TRUE(process.cursorShownAtEnd);
 }

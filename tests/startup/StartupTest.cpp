@@ -1,5 +1,7 @@
 #include "startup/Module11.h"
 
+#include "startup/CommandLine.h"
+
 #include "support/FakePlatform.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,28 @@ TEST(Startup, ARunningCopyMakesTheNextEndAtOnce) {
         process.arguments = arguments;
         EXPECT_EQ(startup(state, process), StartMode::None);
         EXPECT_EQ(state.mouseMoveCount, 3);
+    }
+}
+
+TEST(CommandLine, ArgumentsAreWhatFollowsTheProgramPath) {
+    const struct {
+        const char* line;
+        const char* arguments;
+    } cases[] = {
+        {R"("C:\Program Files\Gyrelle\gyrelle.scr" /s)", "/s"},
+        {R"("C:\Windows\SysWOW64\gyrelle.scr" /c:1234)", "/c:1234"},
+        {R"("C:\a b\gyrelle.scr"/p 77)", "/p 77"},
+        {R"(C:\WINDOWS\gyrelle.scr /S)", "/S"},
+        {"gyrelle.scr\t/c 5", "/c 5"},
+        {"gyrelle.scr", ""},
+        {R"("C:\a b\gyrelle.scr")", ""},
+        {"gyrelle.scr   ", ""},
+        {"gyrelle.scr  /c  \t ", "/c"},
+        {R"("C:\unclosed /s)", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(argumentsAfterProgramPath(c.line), c.arguments) << c.line;
     }
 }
 

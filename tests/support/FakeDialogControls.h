@@ -2,7 +2,7 @@
 
 #include "platform/DialogControls.h"
 #include "platform/DialogWindow.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageBoxService.h"
 
 #include <algorithm>
 #include <functional>
@@ -65,7 +65,7 @@ public:
 };
 
 // Records each box; `onShow` runs while a box is open, as events can while a modal box waits.
-class FakeMessageBox : public MessageBox {
+class FakeMessageBox : public MessageBoxService {
 public:
     struct Box {
         std::string text;

@@ -2,7 +2,7 @@
 
 #include "platform/DialogControls.h"
 #include "platform/DialogWindow.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageBoxService.h"
 
 #include <QScrollBar>
 
@@ -59,7 +59,7 @@ private:
 };
 
 // A modal box with an OK button only, over `parent`; the text is shown as plain text.
-class QtMessageBox : public MessageBox {
+class QtMessageBox : public MessageBoxService {
 public:
     explicit QtMessageBox(QWidget& parent) : parent_(parent) {}
     void show(const std::string& text, const std::string& title) override;

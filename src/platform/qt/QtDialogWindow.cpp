@@ -1,5 +1,7 @@
 #include "platform/qt/QtDialogWindow.h"
 
+#include "dialog/Form1Design.h"
+
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFontInfo>
@@ -10,19 +12,12 @@
 #include <QScrollBar>
 #include <QStringList>
 
-#include <initializer_list>
-#include <iterator>
-
 namespace gyrelle {
 namespace {
 
-struct Twips {
-    int left, top, width, height;
-};
-
-QRect pixels(Twips t) {
-    return {t.left / twipsPerPixel, t.top / twipsPerPixel, t.width / twipsPerPixel,
-            t.height / twipsPerPixel};
+QRect pixels(TwipsRect t) {
+    const auto px = [](int twips) { return twipsToPixels(twips, qtPixelsPerInch); };
+    return {px(t.left), px(t.top), px(t.width), px(t.height)};
 }
 
 // Flat, plainly bordered buttons and text box; the frame draws its own plain box.
@@ -39,79 +34,109 @@ void useWindowColours(QWidget& widget) {
     widget.setForegroundRole(QPalette::Text);
 }
 
-template <class Widget> Widget* place(QWidget& parent, const char* name, Twips where) {
-    auto* widget = new Widget(&parent);
-    widget->setObjectName(name);
-    widget->setGeometry(pixels(where));
-    return widget;
-}
-
-QPushButton* button(QWidget& parent, const char* name, const char* caption, Twips where) {
-    auto* widget = place<QPushButton>(parent, name, where);
-    widget->setText(caption);
-    return widget;
-}
-
-QLabel* label(QWidget& parent, const char* name, const char* caption, Twips where) {
-    auto* widget = place<QLabel>(parent, name, where);
+QWidget* label(QWidget& parent, const ControlDesign& design) {
+    auto* widget = new QLabel(&parent);
     widget->setTextFormat(Qt::PlainText);
-    widget->setText(caption);
+    widget->setText(design.caption);
     widget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Narrower than its caption, the width label wraps onto two lines.
+    widget->setWordWrap(design.place.height > design.place.width);
     useWindowColours(*widget);
     return widget;
 }
 
-QScrollBar* slider(QWidget& parent, const char* name, Qt::Orientation orientation, Twips where) {
+QWidget* slider(QWidget& parent, Qt::Orientation orientation) {
     auto* widget = new QtDialogScrollBar(orientation, &parent);
-    widget->setObjectName(name);
-    widget->setGeometry(pixels(where));
-    widget->setRange(1, 200);
-    widget->setValue(1);
+    widget->setRange(sliderMin, sliderMax);
+    widget->setValue(sliderDesignedValue);
     widget->setSingleStep(1);
     widget->setPageStep(1);
     widget->setFocusPolicy(Qt::StrongFocus); // scroll bars take no focus by default
     return widget;
 }
 
-QFrame* frame(QWidget& parent) {
-    auto* widget = place<QFrame>(parent, "Frame1", {360, 1080, 5775, 1695});
+QWidget* frame(QWidget& parent) {
+    auto* widget = new QFrame(&parent);
     widget->setFrameStyle(QFrame::Box | QFrame::Plain);
     widget->setLineWidth(1);
     useWindowColours(*widget);
-    label(*widget, "Label1", " Delay/ms", {4320, 360, 1095, 255});
-    label(*widget, "Label2", " # before erase", {4200, 720, 1455, 255});
-    label(*widget, "Label3", " Line  Width", {240, 600, 495, 615})->setWordWrap(true);
     return widget;
 }
 
-QLineEdit* textBox(QWidget& parent, const std::string& text) {
-    auto* widget = place<QLineEdit>(parent, "Text1", {240, 3120, 6495, 375});
+QWidget* textBox(QWidget& parent) {
+    auto* widget = new QLineEdit(&parent);
     widget->setReadOnly(true); // information only
-    widget->setText(QString::fromStdString(text));
-    widget->setCursorPosition(0);
-    widget->setToolTip(widget->text());
     return widget;
+}
+
+void showText(QLineEdit& box, const std::string& text) {
+    box.setText(QString::fromStdString(text));
+    box.setCursorPosition(0);
+    box.setToolTip(box.text());
+}
+
+QWidget* create(QWidget& parent, const ControlDesign& design) {
+    switch (design.kind) {
+    case ControlKind::Button:
+        return new QPushButton(design.caption, &parent);
+    case ControlKind::Frame:
+        return frame(parent);
+    case ControlKind::Label:
+        return label(parent, design);
+    case ControlKind::HorizontalSlider:
+        return slider(parent, Qt::Horizontal);
+    case ControlKind::VerticalSlider:
+        return slider(parent, Qt::Vertical);
+    case ControlKind::TextBox:
+        return textBox(parent);
+    }
+    return nullptr;
+}
+
+void place(QWidget& window, const ControlDesign& design) {
+    QWidget* parent = &window;
+    if (design.container != nullptr) {
+        parent = window.findChild<QWidget*>(design.container);
+    }
+    QWidget* widget = create(*parent, design);
+    widget->setObjectName(design.name);
+    widget->setGeometry(pixels(design.place));
+}
+
+// Frames first: Qt stacks later siblings in front, and the frame's labels need their parent.
+void buildControls(QWidget& window) {
+    for (const bool frames : {true, false}) {
+        for (const ControlDesign& design : form1Controls()) {
+            if ((design.kind == ControlKind::Frame) == frames) {
+                place(window, design);
+            }
+        }
+    }
 }
 
 void setUpWindow(QWidget& window) {
-    window.setWindowTitle("Settings");
-    window.setObjectName("Form1");
-    window.setGeometry(pixels({1575, 1440, 7365, 4020}));
+    window.setWindowTitle(form1Caption);
+    window.setObjectName(form1Name);
+    window.setGeometry(pixels(form1Place));
     window.setFont(dialogFont());
     window.setStyleSheet(flatStyle);
     window.setAutoFillBackground(true);
     useWindowColours(window);
 }
 
+QWidget& built(QWidget& window, const char* name) {
+    return *window.findChild<QWidget*>(name);
+}
+
 } // namespace
 
 QFont dialogFont() {
     const QStringList nearest = {
-        "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
-        "Arial",         "Nimbus Sans",          "Helvetica",       "FreeSans",
+        dialogFontFamily, "Microsoft Sans Serif", "Liberation Sans", "Arimo",
+        "Arial",          "Nimbus Sans",          "Helvetica",       "FreeSans",
         "DejaVu Sans"};
     QFont font;
-    font.setPointSizeF(8.25);
+    font.setPointSizeF(dialogFontPoints);
     font.setBold(true);
     font.setStyleHint(QFont::SansSerif);
     for (const QString& family : nearest) {
@@ -130,48 +155,55 @@ QFont dialogFont() {
     return font;
 }
 
+QtDialogWindow::ControlsBuilt::ControlsBuilt(QWidget& window) {
+    buildControls(window);
+}
+
 QtDialogWindow::QtDialogWindow(Settings& settings, ProcessServices& process,
                                const std::filesystem::path& settingsPath)
-    : frame1_(frame(*this)),
-      vScroll1_(slider(*this, "VScroll1", Qt::Vertical, {1200, 1320, 255, 1335})),
-      hScroll1_(slider(*this, "HScroll1", Qt::Horizontal, {1920, 1320, 2055, 255})),
-      hScroll2_(slider(*this, "HScroll2", Qt::Horizontal, {1920, 1800, 2055, 255})),
-      command1_(button(*this, "Command1", "Restore  Defaults", {2880, 360, 1815, 495})),
-      command2_(button(*this, "Command2", "Save and Exit", {360, 360, 1815, 495})),
-      command3_(button(*this, "Command3", "?", {5400, 360, 615, 495})),
-      command4_(button(*this, "Command4", "Color=Bright Primary", {1920, 2280, 2055, 375})),
-      text1_(nullptr), hScroll1Control_(*hScroll1_), hScroll2Control_(*hScroll2_),
-      vScroll1Control_(*vScroll1_), command4Control_(*command4_), windowControl_(*this, *hScroll1_),
-      messageBox_(*this), form_(settings,
-                                {windowControl_, hScroll1Control_, hScroll2Control_,
-                                 vScroll1Control_, command4Control_, messageBox_},
-                                process, settingsPath) {
+    : built_(*this), hScroll1Control_(named<QScrollBar>("HScroll1")),
+      hScroll2Control_(named<QScrollBar>("HScroll2")),
+      vScroll1Control_(named<QScrollBar>("VScroll1")),
+      command4Control_(named<QPushButton>("Command4")),
+      windowControl_(*this, built(*this, form1TabOrder().front()->name)), messageBox_(*this),
+      form_(settings,
+            {windowControl_, hScroll1Control_, hScroll2Control_, vScroll1Control_, command4Control_,
+             messageBox_},
+            process, settingsPath) {
     setUpWindow(*this);
-    text1_ = textBox(*this, form_.text1Text());
-    const std::initializer_list<QWidget*> overFrame = {vScroll1_, hScroll1_, hScroll2_, command4_};
-    for (QWidget* over : overFrame) {
-        over->raise(); // children of the window, drawn in front of the frame
-    }
+    showText(named<QLineEdit>("Text1"), form_.text1Text());
     connectEvents();
     setTabOrder();
 }
 
+template <class Widget> Widget& QtDialogWindow::named(const char* name) const {
+    return *findChild<Widget*>(name);
+}
+
 void QtDialogWindow::connectEvents() {
-    connect(hScroll1_, &QScrollBar::valueChanged, this, [this] { form_.HScroll1_Change(); });
-    connect(hScroll2_, &QScrollBar::valueChanged, this, [this] { form_.HScroll2_Change(); });
-    connect(vScroll1_, &QScrollBar::valueChanged, this, [this] { form_.VScroll1_Change(); });
-    connect(vScroll1_, &QScrollBar::sliderMoved, this, [this] { form_.VScroll1_Scroll(); });
-    connect(command1_, &QPushButton::clicked, this, [this] { form_.Command1_Click(); });
-    connect(command2_, &QPushButton::clicked, this, [this] { form_.Command2_Click(); });
-    connect(command3_, &QPushButton::clicked, this, [this] { form_.Command3_Click(); });
-    connect(command4_, &QPushButton::clicked, this, [this] { form_.Command4_Click(); });
+    const auto onChange = [this](const char* name, void (Form1::*handler)()) {
+        connect(&named<QScrollBar>(name), &QScrollBar::valueChanged, this,
+                [this, handler] { (form_.*handler)(); });
+    };
+    onChange("HScroll1", &Form1::HScroll1_Change);
+    onChange("HScroll2", &Form1::HScroll2_Change);
+    onChange("VScroll1", &Form1::VScroll1_Change);
+    connect(&named<QScrollBar>("VScroll1"), &QScrollBar::sliderMoved, this,
+            [this] { form_.VScroll1_Scroll(); });
+    const auto onClick = [this](const char* name, void (Form1::*handler)()) {
+        connect(&named<QPushButton>(name), &QPushButton::clicked, this,
+                [this, handler] { (form_.*handler)(); });
+    };
+    onClick("Command1", &Form1::Command1_Click);
+    onClick("Command2", &Form1::Command2_Click);
+    onClick("Command3", &Form1::Command3_Click);
+    onClick("Command4", &Form1::Command4_Click);
 }
 
 void QtDialogWindow::setTabOrder() {
-    QWidget* const order[] = {hScroll1_, hScroll2_, text1_,    command1_,
-                              command2_, command4_, command3_, vScroll1_};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i], order[i + 1]);
+    const auto order = form1TabOrder();
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        QWidget::setTabOrder(&built(*this, order[i]->name), &built(*this, order[i + 1]->name));
     }
 }
 

@@ -7,17 +7,13 @@
 
 #include <filesystem>
 
-class QFrame;
-class QLabel;
-class QLineEdit;
-
 namespace gyrelle {
 
-// Designed sizes are in twips; Qt places widgets in device-independent pixels.
-constexpr int twipsPerPixel = 15;
+// Qt places widgets in device-independent pixels: 96 of them an inch.
+constexpr int qtPixelsPerInch = 96;
 
-// The settings window: its controls at their designed places, each event forwarded to the
-// matching handler of Form1. Controls carry their Form1 names as object names.
+// The settings window: its controls built from Form1's design table, each event forwarded to
+// the matching handler of Form1. Controls carry their Form1 names as object names.
 class QtDialogWindow : public QWidget {
 public:
     QtDialogWindow(Settings& settings, ProcessServices& process,
@@ -33,18 +29,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    template <class Widget> Widget& named(const char* name) const;
     void connectEvents();
     void setTabOrder();
 
-    QFrame* frame1_;
-    QScrollBar* vScroll1_;
-    QScrollBar* hScroll1_;
-    QScrollBar* hScroll2_;
-    QPushButton* command1_;
-    QPushButton* command2_;
-    QPushButton* command3_;
-    QPushButton* command4_;
-    QLineEdit* text1_;
+    // Builds the controls before the members that wrap them.
+    struct ControlsBuilt {
+        explicit ControlsBuilt(QWidget& window);
+    };
+
+    ControlsBuilt built_;
     QtScrollBar hScroll1Control_;
     QtScrollBar hScroll2Control_;
     QtScrollBar vScroll1Control_;

@@ -42,6 +42,10 @@ QRegion toLogical(const QRegion& device, qreal ratio) {
     return logical;
 }
 
+PointerPosition positionOf(QPointF global) {
+    return {global.x(), global.y()};
+}
+
 } // namespace
 
 QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* pattern)
@@ -99,15 +103,14 @@ void QtSaverScreen::closeEvent(QCloseEvent* event) {
 
 QtSaver::QtSaver(Module11& module, ProcessServices& process, RandomSource& random,
                  std::filesystem::path settingsPath)
-    : process_(process), image_(blackImageFor(QGuiApplication::primaryScreen())),
-      timer_([this] { tick(); }),
+    : image_(blackImageFor(QGuiApplication::primaryScreen())), timer_([this] { tick(); }),
       screener_(module, {surface_, random, cursor_, process, timer_}, std::move(settingsPath)) {}
 
 QtSaver::~QtSaver() = default;
 
 void QtSaver::open() {
     openWindows();
-    pointer_ = QCursor::pos();
+    screener_.setPointerBaseline(positionOf(QPointF(QCursor::pos())));
     screener_.Form_Load();
     showWindows();
     followScreens();
@@ -179,7 +182,7 @@ void QtSaver::screensChanged() {
     closeWindows();
     image_ = blackImageFor(QGuiApplication::primaryScreen());
     openWindows();
-    pointer_ = QCursor::pos();
+    screener_.setPointerBaseline(positionOf(QPointF(QCursor::pos())));
     showWindows();
 }
 
@@ -195,15 +198,11 @@ void QtSaver::key(bool carriesText) {
 }
 
 void QtSaver::pointerAt(QPointF globalPosition) {
-    if (pointer_ == globalPosition) {
-        return;
-    }
-    pointer_ = globalPosition;
-    screener_.Form_MouseMove();
+    screener_.Form_MouseMove(positionOf(globalPosition));
 }
 
 void QtSaver::pointerEntered(QPointF globalPosition) {
-    pointer_ = globalPosition;
+    screener_.setPointerBaseline(positionOf(globalPosition));
 }
 
 void QtSaver::lostFocus() {
@@ -211,7 +210,7 @@ void QtSaver::lostFocus() {
 }
 
 void QtSaver::closeRequested() {
-    endSaver(cursor_, process_);
+    screener_.Form_Unload();
 }
 
 } // namespace gyrelle

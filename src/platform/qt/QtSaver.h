@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QScreen;
@@ -60,8 +59,6 @@ public:
     // What the windows raise.
     void click();
     void key(bool carriesText);
-    // Only a change of the pointer's position is a move; a window appearing under the
-    // pointer or a compositor's re-send at the same place is not.
     void pointerAt(QPointF globalPosition);
     void pointerEntered(QPointF globalPosition);
     void lostFocus();
@@ -82,7 +79,6 @@ private:
     void showWindows();
     void closeWindows();
 
-    ProcessServices& process_;
     QImage image_;
     QtImageSurface surface_{image_};
     QtCursor cursor_;
@@ -90,7 +86,6 @@ private:
     screener screener_;
     std::vector<std::unique_ptr<QtSaverScreen>> windows_;
     QtSaverScreen* patternWindow_ = nullptr;
-    std::optional<QPointF> pointer_;
     bool screensChangePending_ = false;
     QObject screenWatch_; // ends the screen connections with the saver
 };

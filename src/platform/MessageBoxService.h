@@ -5,9 +5,9 @@
 namespace gyrelle {
 
 // A modal box with a text, an OK button only and a title; returns when the user closes it.
-class MessageBox {
+class MessageBoxService {
 public:
-    virtual ~MessageBox() = default;
+    virtual ~MessageBoxService() = default;
     virtual void show(const std::string& text, const std::string& title) = 0;
 };
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Cursor.h"
+
+namespace gyrelle {
+
+// user32's ShowCursor: the system's display count.
+class Win32Cursor final : public Cursor {
+public:
+    int showCursor(bool show) override;
+};
+
+} // namespace gyrelle

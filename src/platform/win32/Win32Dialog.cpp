@@ -1,0 +1,261 @@
+#include "platform/win32/Win32Dialog.h"
+
+#include "platform/win32/Dpi.h"
+#include "platform/win32/Text.h"
+#include "platform/win32/WindowClass.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace gyrelle {
+namespace {
+
+constexpr const wchar_t* dialogClass = L"GyrelleSettings";
+constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW; // a sizable border
+constexpr int firstControlId = 100;
+
+struct ControlClass {
+    const wchar_t* name;
+    DWORD style;
+};
+
+// Flat styles: plain borders and no bevels.
+ControlClass classFor(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Button:
+        return {L"BUTTON", BS_PUSHBUTTON | BS_FLAT};
+    case ControlKind::Frame:
+        return {L"BUTTON", BS_GROUPBOX | BS_FLAT};
+    case ControlKind::Label:
+        return {L"STATIC", SS_LEFT | SS_NOPREFIX};
+    case ControlKind::HorizontalSlider:
+        return {L"SCROLLBAR", SBS_HORZ};
+    case ControlKind::VerticalSlider:
+        return {L"SCROLLBAR", SBS_VERT};
+    case ControlKind::TextBox:
+        return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_BORDER};
+    }
+    return {L"STATIC", 0};
+}
+
+int px(int twips, UINT dpi) {
+    return twipsToPixels(twips, static_cast<int>(dpi));
+}
+
+// 8.25 points are 11 pixels at 96 DPI; scaled, the height is rounded down so that the
+// captions still fit their controls (16 pixels, not 17, at 144 DPI).
+HFONT dialogFontAt(UINT dpi) {
+    const int height = -static_cast<int>(std::floor(dialogFontPoints * dpi / 72.0));
+    return CreateFontW(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, widen(dialogFontFamily).c_str());
+}
+
+// Where the window opens: the primary monitor's DPI decides the pixels.
+UINT openingDpi() {
+    return dpiOfMonitor(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
+
+} // namespace
+
+Win32Dialog::Win32Dialog(Settings& settings, ProcessServices& process,
+                         const std::filesystem::path& settingsPath)
+    : form_(settings, {show_, hScroll1_, hScroll2_, vScroll1_, command4_, messageBox_}, process,
+            settingsPath) {
+    registerWindowClass(dialogClass, &forwardToOwner<Win32Dialog>, GetSysColorBrush(COLOR_WINDOW));
+    const UINT dpi = openingDpi();
+    const int left = px(form1Place.left, dpi);
+    const int top = px(form1Place.top, dpi);
+    const RECT client{left, top, left + px(form1Place.width, dpi),
+                      top + px(form1Place.height, dpi)};
+    const RECT outer = windowRectFor(client, windowStyle, 0, dpi);
+    window_ = CreateWindowExW(0, dialogClass, widen(form1Caption).c_str(), windowStyle, outer.left,
+                              outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    createControls();
+    layOut(dpiOfWindow(window_));
+}
+
+Win32Dialog::~Win32Dialog() {
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+}
+
+// Tab stops first, in tab order: the dialog manager tabs in creation order.
+void Win32Dialog::createControls() {
+    for (const ControlDesign* design : form1TabOrder()) {
+        controls_.push_back({design, createControl(*design)});
+    }
+    for (const ControlDesign& design : form1Controls()) {
+        if (design.tabIndex < 0) {
+            controls_.push_back({&design, createControl(design)});
+        }
+    }
+    attachControls();
+}
+
+// A frame goes to the bottom of the stacking, behind its labels and the controls that lie
+// over it.
+HWND Win32Dialog::createControl(const ControlDesign& design) {
+    const ControlClass type = classFor(design.kind);
+    const DWORD tabStop = design.tabIndex >= 0 ? WS_TABSTOP : 0;
+    const std::wstring text =
+        design.kind == ControlKind::TextBox ? widen(form_.text1Text()) : widen(design.caption);
+    const auto id = static_cast<INT_PTR>(firstControlId + controls_.size());
+    const HWND control = CreateWindowExW(
+        0, type.name, text.c_str(), WS_CHILD | WS_VISIBLE | tabStop | type.style, 0, 0, 0, 0,
+        window_, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+    if (design.kind == ControlKind::Frame) {
+        SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    return control;
+}
+
+// The controls Form1 reads and changes, with their events forwarded to its handlers.
+void Win32Dialog::attachControls() {
+    hScroll1_.attach(controlNamed("HScroll1"), sliderMin, sliderMax, sliderDesignedValue);
+    hScroll2_.attach(controlNamed("HScroll2"), sliderMin, sliderMax, sliderDesignedValue);
+    vScroll1_.attach(controlNamed("VScroll1"), sliderMin, sliderMax, sliderDesignedValue);
+    hScroll1_.onChange = [this] { form_.HScroll1_Change(); };
+    hScroll2_.onChange = [this] { form_.HScroll2_Change(); };
+    vScroll1_.onChange = [this] { form_.VScroll1_Change(); };
+    vScroll1_.onScroll = [this] { form_.VScroll1_Scroll(); };
+    command4_.attach(controlNamed("Command4"));
+    show_.attach(window_, controlNamed(form1TabOrder().front()->name));
+    messageBox_.attach(window_);
+}
+
+HWND Win32Dialog::controlNamed(const char* name) const {
+    for (const Control& control : controls_) {
+        if (std::strcmp(control.design->name, name) == 0) {
+            return control.window;
+        }
+    }
+    return nullptr;
+}
+
+// Every control's place and the font at `dpi`.
+void Win32Dialog::layOut(UINT dpi) {
+    const HFONT previous = font_;
+    font_ = dialogFontAt(dpi);
+    for (const Control& control : controls_) {
+        const ControlDesign& design = *control.design;
+        int left = px(design.place.left, dpi);
+        int top = px(design.place.top, dpi);
+        if (design.container != nullptr) {
+            const ControlDesign& frame = *findControl(design.container);
+            left += px(frame.place.left, dpi);
+            top += px(frame.place.top, dpi);
+        }
+        SetWindowPos(control.window, nullptr, left, top, px(design.place.width, dpi),
+                     px(design.place.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    }
+    if (previous != nullptr) {
+        DeleteObject(previous);
+    }
+}
+
+LRESULT Win32Dialog::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (window_ == nullptr) {
+        return DefWindowProcW(window, message, w, l); // still being created
+    }
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(w) == BN_CLICKED && l != 0) {
+            clicked(reinterpret_cast<HWND>(l));
+        }
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        scrolled(reinterpret_cast<HWND>(l), w);
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        return windowColours(reinterpret_cast<HDC>(w));
+    case WM_ACTIVATE:
+        activated(LOWORD(w) != WA_INACTIVE);
+        return 0;
+    case WM_KILLFOCUS:
+        focusLost(reinterpret_cast<HWND>(w));
+        return 0;
+    case WM_DPICHANGED:
+        dpiChanged(HIWORD(w), *reinterpret_cast<const RECT*>(l));
+        return 0;
+    case WM_CLOSE: // the close box and Alt+F4
+        form_.Form_Unload();
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (w != FALSE) {
+            form_.Form_Unload();
+        }
+        return 0;
+    default:
+        return DefWindowProcW(window_, message, w, l);
+    }
+}
+
+void Win32Dialog::clicked(HWND button) {
+    const struct {
+        const char* name;
+        void (Form1::*handler)();
+    } buttons[] = {{"Command1", &Form1::Command1_Click},
+                   {"Command2", &Form1::Command2_Click},
+                   {"Command3", &Form1::Command3_Click},
+                   {"Command4", &Form1::Command4_Click}};
+    for (const auto& b : buttons) {
+        if (controlNamed(b.name) == button) {
+            (form_.*b.handler)();
+        }
+    }
+}
+
+void Win32Dialog::scrolled(HWND bar, WPARAM w) {
+    const int request = LOWORD(w);
+    const int position = HIWORD(w);
+    for (Win32ScrollBar* slider : {&hScroll1_, &hScroll2_, &vScroll1_}) {
+        if (slider->handle() == bar) {
+            slider->scrolled(request, position);
+        }
+    }
+}
+
+// The focus goes back to the control that had it, never to the window itself, which the
+// system (DefWindowProc) would give it.
+void Win32Dialog::activated(bool active) {
+    if (!active) {
+        const HWND focus = GetFocus();
+        lastFocus_ = IsChild(window_, focus) ? focus : lastFocus_;
+        return;
+    }
+    SetFocus(lastFocus_ != nullptr ? lastFocus_ : controlNamed(form1TabOrder().front()->name));
+}
+
+// Moved to a monitor of another density: the system suggests the window's new rectangle.
+void Win32Dialog::dpiChanged(UINT dpi, const RECT& suggested) {
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut(dpi);
+}
+
+// When the window is activated the system gives it the focus, and moving that on to a
+// control sends the window WM_KILLFOCUS: losing the focus to one of its own controls is no
+// loss.
+void Win32Dialog::focusLost(HWND gainer) {
+    if (gainer != nullptr && IsChild(window_, gainer)) {
+        return;
+    }
+    form_.Form_LostFocus();
+}
+
+// The window, the frame, the labels and the read-only text box: the system's window
+// background and window text.
+LRESULT Win32Dialog::windowColours(HDC dc) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
+} // namespace gyrelle

@@ -1,0 +1,36 @@
+#include "platform/win32/Win32Process.h"
+
+#include "platform/win32/Text.h"
+#include "platform/win32/Win32.h"
+#include "startup/CommandLine.h"
+
+namespace gyrelle {
+
+bool Win32Process::previousInstanceRunning() {
+    if (!tried_) {
+        tried_ = true;
+        // Never closed: the handle goes with the process.
+        const HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\Gyrelle.SingleInstance");
+        otherCopyRunning_ = mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+    }
+    return otherCopyRunning_;
+}
+
+std::string Win32Process::argumentText() {
+    return argumentsAfterProgramPath(narrow(GetCommandLineW()));
+}
+
+void Win32Process::endProgram() {
+    ExitProcess(0);
+}
+
+std::filesystem::path Win32Process::settingsPath() {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return L"c:\\windows\\gyrelle.ini";
+    }
+    return std::filesystem::path(std::wstring(folder, length)) / L"gyrelle.ini";
+}
+
+} // namespace gyrelle

@@ -1,0 +1,167 @@
+#include "platform/win32/Win32Saver.h"
+
+#include "platform/win32/Dpi.h"
+#include "platform/win32/WindowClass.h"
+
+#include <utility>
+
+namespace gyrelle {
+namespace {
+
+constexpr const wchar_t* saverClass = L"GyrelleSaver";
+
+BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, RECT*, LPARAM list) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoW(monitor, &info)) {
+        auto& monitors = *reinterpret_cast<std::vector<MonitorArea>*>(list);
+        const bool primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+        const MonitorArea area{info.rcMonitor, primary, dpiOfMonitor(monitor)};
+        if (primary) {
+            monitors.insert(monitors.begin(), area);
+        } else {
+            monitors.push_back(area);
+        }
+    }
+    return TRUE;
+}
+
+int widthOf(const RECT& r) {
+    return r.right - r.left;
+}
+
+int heightOf(const RECT& r) {
+    return r.bottom - r.top;
+}
+
+} // namespace
+
+std::vector<MonitorArea> allMonitors() {
+    std::vector<MonitorArea> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&monitors));
+    if (monitors.empty() || !monitors.front().primary) {
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        monitors.insert(monitors.begin(), {screen, true, USER_DEFAULT_SCREEN_DPI});
+    }
+    return monitors;
+}
+
+Win32Saver::Win32Saver(Module11& module, ProcessServices& process, RandomSource& random,
+                       std::filesystem::path settingsPath)
+    : monitors_(allMonitors()),
+      image_(widthOf(monitors_.front().area), heightOf(monitors_.front().area),
+             static_cast<double>(monitors_.front().dpi) / USER_DEFAULT_SCREEN_DPI),
+      screener_(module, {image_.surface(), random, cursor_, process, timer_},
+                std::move(settingsPath)) {}
+
+void Win32Saver::open() {
+    registerWindowClass(saverClass, &forwardToOwner<Win32Saver>,
+                        static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    for (const MonitorArea& monitor : monitors_) {
+        const RECT& r = monitor.area;
+        const HWND window = CreateWindowExW(WS_EX_TOPMOST, saverClass, L"ScreenSaver", WS_POPUP,
+                                            r.left, r.top, widthOf(r), heightOf(r), nullptr,
+                                            nullptr, GetModuleHandleW(nullptr), this);
+        windows_.push_back(window);
+    }
+    patternWindow_ = windows_.front();
+    timer_.attach(patternWindow_);
+    POINT pointer{};
+    if (GetCursorPos(&pointer)) {
+        screener_.setPointerBaseline({double(pointer.x), double(pointer.y)});
+    }
+    screener_.Form_Load();
+    for (HWND window : windows_) {
+        ShowWindow(window, SW_SHOW);
+    }
+    SetForegroundWindow(patternWindow_);
+    SetFocus(patternWindow_);
+}
+
+LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (handleInput(window, message, l)) {
+        return 0;
+    }
+    switch (message) {
+    case WM_PAINT:
+        paint(window);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT covers every pixel
+    case WM_TIMER:
+        if (w == Win32Timer::id) {
+            tick();
+        }
+        return 0;
+    case WM_KILLFOCUS:
+        screener_.Form_LostFocus();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((w & 0xFFF0) == SC_SCREENSAVE) {
+            return 0; // already running
+        }
+        break;
+    case WM_CLOSE:
+        screener_.Form_Unload();
+        return 0;
+    case WM_ENDSESSION:
+        if (w != FALSE) {
+            screener_.Form_Unload();
+        }
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, w, l);
+}
+
+// Buttons of any kind count as a click; a key gives key down and, for a character, key
+// press. Keys do not reach DefWindowProc, so Alt+F4 is a key like any other.
+bool Win32Saver::handleInput(HWND window, UINT message, LPARAM l) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+        screener_.Form_Click();
+        return true;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        screener_.Form_KeyDown();
+        return true;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        screener_.Form_KeyPress();
+        return true;
+    case WM_MOUSEMOVE: {
+        POINT at{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+        ClientToScreen(window, &at);
+        screener_.Form_MouseMove({double(at.x), double(at.y)});
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Win32Saver::paint(HWND window) {
+    PAINTSTRUCT paint;
+    const HDC target = BeginPaint(window, &paint);
+    if (window == patternWindow_) {
+        image_.paint(target, paint.rcPaint);
+    } else {
+        FillRect(target, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    EndPaint(window, &paint);
+}
+
+// The whole pattern is drawn before the next message; only the tiles it touched repaint.
+void Win32Saver::tick() {
+    screener_.Timer1_Timer();
+    for (const PixelRect& tile : image_.takeChanged().tiles) {
+        const RECT area{tile.x, tile.y, tile.x + tile.width, tile.y + tile.height};
+        InvalidateRect(patternWindow_, &area, FALSE);
+    }
+}
+
+} // namespace gyrelle

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/win32/Win32.h"
+#include "platform/win32/Win32Cursor.h"
+#include "platform/win32/Win32ImageSurface.h"
+#include "platform/win32/Win32Timer.h"
+#include "saver/Screener.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace gyrelle {
+
+// One monitor, in the virtual screen's physical pixels (the process is DPI aware).
+struct MonitorArea {
+    RECT area;
+    bool primary;
+    UINT dpi;
+};
+
+// Every monitor, the primary first.
+std::vector<MonitorArea> allMonitors();
+
+// The saver window `screener` on Win32: a top-most borderless window on every monitor; the
+// primary's shows the pattern, the others stay black, and input on any counts the same.
+class Win32Saver {
+public:
+    Win32Saver(Module11& module, ProcessServices& process, RandomSource& random,
+               std::filesystem::path settingsPath);
+    Win32Saver(const Win32Saver&) = delete;
+    Win32Saver& operator=(const Win32Saver&) = delete;
+
+    // Creates the windows, runs the load sequence, then shows them.
+    void open();
+
+    // Every message of the saver's windows.
+    LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l);
+
+private:
+    bool handleInput(HWND window, UINT message, LPARAM l);
+    void paint(HWND window);
+    void tick();
+
+    std::vector<MonitorArea> monitors_;
+    Win32ImageSurface image_;
+    Win32Cursor cursor_;
+    Win32Timer timer_;
+    screener screener_;
+    std::vector<HWND> windows_;
+    HWND patternWindow_ = nullptr;
+};
+
+} // namespace gyrelle

@@ -1,0 +1,46 @@
+#include "platform/ClockRandomSource.h"
+#include "platform/win32/Dpi.h"
+#include "platform/win32/Win32.h"
+#include "platform/win32/Win32Dialog.h"
+#include "platform/win32/Win32Process.h"
+#include "platform/win32/Win32Saver.h"
+#include "startup/Module11.h"
+
+namespace {
+
+// Our own loop, not the system's screen-saver library, whose argument and exit rules differ.
+// `dialog` gets Tab, Shift+Tab and the default button through IsDialogMessageW.
+int runMessages(HWND dialog) {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (dialog != nullptr && IsDialogMessageW(dialog, &message)) {
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Process-wide: alive until the program ends, which never returns from an immediate end.
+    static gyrelle::Module11 module;
+    static gyrelle::Win32Process process;
+    const gyrelle::StartMode mode = gyrelle::startup(module, process);
+    if (mode == gyrelle::StartMode::None) {
+        return 0;
+    }
+    gyrelle::becomeDpiAware();
+    const auto settingsPath = gyrelle::Win32Process::settingsPath();
+    if (mode == gyrelle::StartMode::Dialog) {
+        static gyrelle::Win32Dialog dialog(module.settings, process, settingsPath);
+        dialog.load();
+        return runMessages(dialog.window());
+    }
+    static gyrelle::ClockRandomSource random;
+    static gyrelle::Win32Saver saver(module, process, random, settingsPath);
+    saver.open();
+    return runMessages(nullptr);
+}

@@ -1,0 +1,126 @@
+# Shared by the tests of the real gyrelle.scr under Wine: a private X server, the Wine
+# prefix the run made once, and bounded waits.
+# Usage: source lib.bash PATH_TO_GYRELLE_SCR
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+scr=$(realpath "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-wine.XXXXXX")
+started=()
+xvfb=
+undo=() # commands that put the shared prefix back as it was, run at the end
+
+# Ends what this test started, by process id: closing an X window would leave the Wine
+# process alive, holding its mutex.
+cleanup() {
+    local pid command
+    for command in "${undo[@]}"; do
+        eval "$command" || true
+    done
+    for pid in "${started[@]}"; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    wait "${started[@]}" 2>/dev/null || true
+    # Only these tests use this prefix, one at a time: the next starts on a fresh desktop.
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    [ -z "$xvfb" ] || kill -KILL "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+} 2>/dev/null
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in wine Xvfb xdotool import convert; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
+done
+
+# A prefix of their own, beside the core tests' one: a Wine program started with no display
+# (as those tests are) would otherwise own the prefix's desktop, and no window of ours would
+# reach the X server.
+export WINEPREFIX=${WINEPREFIX:-$here/../../build/windows/wine}.e2e
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+"$here/wine-prefix" "$WINEPREFIX"
+ini="$WINEPREFIX/drive_c/windows/gyrelle.ini"
+
+# Starts Xvfb on a display number it picks itself.
+start_x() {
+    Xvfb -displayfd 3 -screen 0 "${1:-800x600x24}" -nolisten tcp -noreset 3>"$work/display" \
+        2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Starts gyrelle.scr with the given arguments in the background; its pid is in $last.
+start() {
+    wine "$scr" "$@" &
+    last=$!
+    started+=("$last")
+}
+
+# Waits (at most 30 s) for a visible window titled $2 of process $1; prints its id.
+wait_for_window() {
+    local id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$1" 2>/dev/null || fail "process $1 ended without showing \"$2\""
+        sleep 0.2
+    done
+    fail "no window \"$2\" from process $1"
+}
+
+# Waits (at most $2 s, 30 by default) for process $1 to end, and fails unless it ended with
+# status 0.
+wait_for_end() {
+    local status=0 tenths=$((${2:-30} * 10))
+    for _ in $(seq "$tenths"); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && fail "process $1 did not end"
+    wait "$1" || status=$?
+    [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
+}
+
+# Fails unless process $1 still shows its window titled $2 after $3 seconds. The window is
+# what tells: it goes at once, while Wine takes a second more to end the process.
+expect_showing_for() {
+    sleep "$3"
+    kill -0 "$1" 2>/dev/null || fail "process $1 ended too soon"
+    xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1 || fail "\"$2\" went too soon"
+}
+
+# The settings file's bytes, line ends shown as \r and \n.
+settings_file() {
+    [ -f "$ini" ] || { echo "(no file)"; return; }
+    od -An -c "$ini" | tr -d ' \n'
+}
+
+expect_file() {
+    local got
+    got=$(settings_file)
+    [ "$got" = "$1" ] || fail "settings file holds $got, expected $1"
+}
+
+# True once something other than black shows anywhere on the screen.
+screen_lit() {
+    import -window root -depth 8 "$work/screen.png" 2>/dev/null &&
+        [ "$(convert "$work/screen.png" -format '%[max]' info:)" != 0 ]
+}
+
+wait_for_drawing() {
+    for _ in $(seq 150); do
+        screen_lit && return 0
+        sleep 0.2
+    done
+    fail "nothing was drawn"
+}
