@@ -11,9 +11,11 @@ xrandr --output screen --mode small
 
 # The sizes of the visible saver windows of process $1, sorted: "1280x720+0+0 ...".
 window_sizes() {
-    local id
+    local id geometry
     for id in $(xdotool search --onlyvisible --pid "$1" --name '^ScreenSaver$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
+        # A window closed since the search (the saver replaces its windows) is passed over.
+        geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) && [ -n "$geometry" ] || continue
+        eval "$geometry"
         echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
     done | sort | tr '\n' ' '
 }

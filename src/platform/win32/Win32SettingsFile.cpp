@@ -2,11 +2,7 @@
 // library's symbolic links do not work here, so the file is made, flushed and moved into
 // place with the system's own calls.
 #include "platform/SettingsFileSystem.h"
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/Win32.h"
 
 namespace gyrelle {
 namespace {
@@ -20,6 +16,7 @@ std::error_code lastError() {
     case ERROR_ALREADY_EXISTS:
         return std::make_error_code(std::errc::file_exists);
     case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
         return std::make_error_code(std::errc::no_such_file_or_directory);
     case ERROR_ACCESS_DENIED:
         return std::make_error_code(std::errc::permission_denied);
