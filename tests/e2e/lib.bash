@@ -4,19 +4,37 @@ set -euo pipefail
 
 # The per-user lock lives in a fixed place, so each test runs in a mount namespace of its
 # own with a private /run (and /run/user/<uid>): parallel tests never see each other's copy,
-# nor the user's own saver. Without root, a user namespace maps us to root inside.
+# nor the user's own saver. Without root, a user namespace maps us to root inside. Where no
+# namespace can be had (a container without the right), the tests take turns with the
+# machine's own lock folder instead, the one the program picks: /run/user/<uid> when it is
+# private, otherwise /tmp/gyrelle-<uid>.
 if [ -z "${GYRELLE_E2E_PRIVATE:-}" ]; then
-    export GYRELLE_E2E_PRIVATE=1
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
-    if ! unshare --mount "${as_root[@]}" true 2>/dev/null; then
-        echo "FAIL: no private mount namespace here (unshare --mount ${as_root[*]})" >&2
+    if unshare --mount "${as_root[@]}" true 2>/dev/null; then
+        export GYRELLE_E2E_PRIVATE=1
+        exec unshare --mount --propagation private "${as_root[@]}" bash "$0" "$@"
+    fi
+    echo "no private mount namespace here (unshare --mount ${as_root[*]}): taking turns" >&2
+    export GYRELLE_E2E_PRIVATE=shared
+    # -o: the turn is held by flock itself, never by a process the test leaves behind.
+    exec flock -o "${TMPDIR:-/tmp}/gyrelle-e2e-$(id -u).turn" bash "$0" "$@"
+fi
+if [ "$GYRELLE_E2E_PRIVATE" = shared ]; then
+    lock_folder="/run/user/$(id -u)"
+    if [ ! -d "$lock_folder" ] || [ -L "$lock_folder" ] || [ ! -O "$lock_folder" ] ||
+        [ -n "$(find "$lock_folder" -maxdepth 0 -perm /022)" ]; then
+        lock_folder="/tmp/gyrelle-$(id -u)"
+    fi
+    if [ -e "$lock_folder/gyrelle.lock" ] && ! flock -n "$lock_folder/gyrelle.lock" true; then
+        echo "FAIL: a saver of this user runs already ($lock_folder/gyrelle.lock)" >&2
         exit 1
     fi
-    exec unshare --mount --propagation private "${as_root[@]}" bash "$0" "$@"
+else
+    mount -t tmpfs -o mode=755 gyrelle-run /run
+    lock_folder="/run/user/$(id -u)"
+    mkdir -m 700 -p "$lock_folder"
 fi
-mount -t tmpfs -o mode=755 gyrelle-run /run
-mkdir -m 700 -p "/run/user/$(id -u)"
 
 gyrelle=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-e2e.XXXXXX")
