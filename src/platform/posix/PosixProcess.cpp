@@ -1,5 +1,6 @@
 #include "platform/posix/PosixProcess.h"
 
+#include "platform/posix/EndingSignals.h"
 #include "settings/SettingsPath.h"
 
 #include <cerrno>
@@ -13,8 +14,6 @@
 
 namespace gyrelle {
 namespace {
-
-constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int signalWriteEnd = -1;
 
