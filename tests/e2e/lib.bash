@@ -63,23 +63,8 @@ mkdir -m 700 "$work/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 unset XDG_CONFIG_HOME
 
-# Starts Xvfb on a display number it picks itself, so parallel tests never collide.
-start_x() {
-    for tool in Xvfb xdotool import convert; do
-        command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
-    done
-    # -noreset: without it the server resets when its last client leaves, and a program
-    # started during the reset cannot connect.
-    Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -nolisten tcp -noreset 3>"$work/display" \
-        2>"$work/xvfb.log" &
-    xvfb=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work/display")"
-}
+x_screen=640x480x24
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x-server.bash"
 
 # Starts the program in the background; its pid is in $last.
 start() {
@@ -117,18 +102,4 @@ wait_for_end() {
     ended "$1" || fail "process $1 did not end"
     wait "$1" || status=$?
     [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
-}
-
-# True once something other than black shows anywhere on the screen.
-screen_lit() {
-    import -window root -depth 8 "$work/screen.png" 2>/dev/null &&
-        [ "$(convert "$work/screen.png" -format '%[max]' info:)" != 0 ]
-}
-
-wait_for_drawing() {
-    for _ in $(seq 150); do
-        screen_lit && return 0
-        sleep 0.2
-    done
-    fail "nothing was drawn"
 }
