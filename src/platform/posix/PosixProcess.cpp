@@ -126,6 +126,12 @@ int PosixProcess::signalsToDescriptor() {
     return ends[0];
 }
 
+void PosixProcess::takeSignals(int descriptor) {
+    char bytes[16];
+    while (::read(descriptor, bytes, sizeof bytes) > 0) {
+    }
+}
+
 void PosixProcess::quickExit() {
     // Nothing is flushed and no destructor runs; the X server or compositor removes our
     // windows, and with them the hidden cursor, when the connection closes.
