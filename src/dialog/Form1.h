@@ -57,6 +57,24 @@ private:
     bool left_ = false;
 };
 
+// The handler each control's event calls, so that every realisation wires them alike.
+struct Form1Event {
+    const char* control;
+    void (Form1::*handler)();
+};
+
+// A button pressed.
+inline constexpr Form1Event form1Clicks[] = {{"Command1", &Form1::Command1_Click},
+                                             {"Command2", &Form1::Command2_Click},
+                                             {"Command3", &Form1::Command3_Click},
+                                             {"Command4", &Form1::Command4_Click}};
+// A slider's value changed: a key, a click on its track, the end of a drag, or the program.
+inline constexpr Form1Event form1Changes[] = {{"HScroll1", &Form1::HScroll1_Change},
+                                              {"HScroll2", &Form1::HScroll2_Change},
+                                              {"VScroll1", &Form1::VScroll1_Change}};
+// Each step of dragging the width slider's thumb.
+inline constexpr Form1Event form1Scroll = {"VScroll1", &Form1::VScroll1_Scroll};
+
 // Text of the "?" box: CR LF after the first line, LF CR after the others. Each number
 // shows with a leading space where a minus sign would stand and the settings file's digits;
 // an unset value shows as 0, the value it counts as everywhere else.

@@ -1,5 +1,7 @@
 #include "dialog/Form1Design.h"
 
+#include "dialog/Form1.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +36,23 @@ TEST(Form1Design, EveryControlLiesWithinItsContainer) {
         EXPECT_EQ(findControl(control.name), &control);
     }
     EXPECT_EQ(findControl("Command5"), nullptr);
+}
+
+// A realisation finds the control of each event by name and wires it by its kind.
+TEST(Form1Design, EveryEventNamesAControlOfItsKind) {
+    const auto kindOf = [](const Form1Event& event) {
+        const ControlDesign* control = findControl(event.control);
+        return control != nullptr ? control->kind : ControlKind::Frame;
+    };
+    for (const Form1Event& event : form1Clicks) {
+        EXPECT_EQ(kindOf(event), ControlKind::Button) << event.control;
+    }
+    for (const Form1Event& event : form1Changes) {
+        EXPECT_TRUE(kindOf(event) == ControlKind::HorizontalSlider ||
+                    kindOf(event) == ControlKind::VerticalSlider)
+            << event.control;
+    }
+    EXPECT_EQ(kindOf(form1Scroll), ControlKind::VerticalSlider);
 }
 
 TEST(Form1Design, TwipsBecomePixelsAtTheDisplaysDensity) {

@@ -4,19 +4,37 @@ set -euo pipefail
 
 # The per-user lock lives in a fixed place, so each test runs in a mount namespace of its
 # own with a private /run (and /run/user/<uid>): parallel tests never see each other's copy,
-# nor the user's own saver. Without root, a user namespace maps us to root inside.
+# nor the user's own saver. Without root, a user namespace maps us to root inside. Where no
+# namespace can be had (a container without the right), the tests take turns with the
+# machine's own lock folder instead, the one the program picks: /run/user/<uid> when it is
+# private, otherwise /tmp/gyrelle-<uid>.
 if [ -z "${GYRELLE_E2E_PRIVATE:-}" ]; then
-    export GYRELLE_E2E_PRIVATE=1
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
-    if ! unshare --mount "${as_root[@]}" true 2>/dev/null; then
-        echo "FAIL: no private mount namespace here (unshare --mount ${as_root[*]})" >&2
+    if unshare --mount "${as_root[@]}" true 2>/dev/null; then
+        export GYRELLE_E2E_PRIVATE=1
+        exec unshare --mount --propagation private "${as_root[@]}" bash "$0" "$@"
+    fi
+    echo "no private mount namespace here (unshare --mount ${as_root[*]}): taking turns" >&2
+    export GYRELLE_E2E_PRIVATE=shared
+    # -o: the turn is held by flock itself, never by a process the test leaves behind.
+    exec flock -o "${TMPDIR:-/tmp}/gyrelle-e2e-$(id -u).turn" bash "$0" "$@"
+fi
+if [ "$GYRELLE_E2E_PRIVATE" = shared ]; then
+    lock_folder="/run/user/$(id -u)"
+    if [ ! -d "$lock_folder" ] || [ -L "$lock_folder" ] || [ ! -O "$lock_folder" ] ||
+        [ -n "$(find "$lock_folder" -maxdepth 0 -perm /022)" ]; then
+        lock_folder="/tmp/gyrelle-$(id -u)"
+    fi
+    if [ -e "$lock_folder/gyrelle.lock" ] && ! flock -n "$lock_folder/gyrelle.lock" true; then
+        echo "FAIL: a saver of this user runs already ($lock_folder/gyrelle.lock)" >&2
         exit 1
     fi
-    exec unshare --mount --propagation private "${as_root[@]}" bash "$0" "$@"
+else
+    mount -t tmpfs -o mode=755 gyrelle-run /run
+    lock_folder="/run/user/$(id -u)"
+    mkdir -m 700 -p "$lock_folder"
 fi
-mount -t tmpfs -o mode=755 gyrelle-run /run
-mkdir -m 700 -p "/run/user/$(id -u)"
 
 gyrelle=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-e2e.XXXXXX")
@@ -45,23 +63,8 @@ mkdir -m 700 "$work/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 unset XDG_CONFIG_HOME
 
-# Starts Xvfb on a display number it picks itself, so parallel tests never collide.
-start_x() {
-    for tool in Xvfb xdotool import convert; do
-        command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
-    done
-    # -noreset: without it the server resets when its last client leaves, and a program
-    # started during the reset cannot connect.
-    Xvfb -displayfd 3 -screen 0 "${1:-640x480x24}" -nolisten tcp -noreset 3>"$work/display" \
-        2>"$work/xvfb.log" &
-    xvfb=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work/display")"
-}
+x_screen=640x480x24
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x-server.bash"
 
 # Starts the program in the background; its pid is in $last.
 start() {
@@ -99,18 +102,4 @@ wait_for_end() {
     ended "$1" || fail "process $1 did not end"
     wait "$1" || status=$?
     [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
-}
-
-# True once something other than black shows anywhere on the screen.
-screen_lit() {
-    import -window root -depth 8 "$work/screen.png" 2>/dev/null &&
-        [ "$(convert "$work/screen.png" -format '%[max]' info:)" != 0 ]
-}
-
-wait_for_drawing() {
-    for _ in $(seq 150); do
-        screen_lit && return 0
-        sleep 0.2
-    done
-    fail "nothing was drawn"
 }

@@ -5,7 +5,6 @@
 # no second saver when none can be had.
 source "$(dirname "$0")/lib.bash" "$1"
 settings="$HOME/.config/gyrelle.ini"
-lock_folder="/run/user/$(id -u)"
 
 for mode in /s /c; do
     status=0
@@ -78,6 +77,8 @@ wait_for_end "$first"
 echo "one lock whatever XDG_RUNTIME_DIR says"
 
 rm -f "$lock_folder/gyrelle.lock"
+# Without a private /run this is the machine's own lock folder: it gets its lock file back.
+trap 'rmdir "$lock_folder/gyrelle.lock" 2>/dev/null || true; cleanup' EXIT
 mkdir "$lock_folder/gyrelle.lock"
 "$gyrelle" /s 2>"$work/said" || fail "a refused start ended with status $?"
 grep -q "no lock could be had in $lock_folder" "$work/said" || fail "said: $(cat "$work/said")"

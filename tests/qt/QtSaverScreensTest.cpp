@@ -2,6 +2,7 @@
 #include "platform/qt/QtSaver.h"
 
 #include "support/FakePlatform.h"
+#include "support/SaverPictures.h"
 #include "support/ScriptedRandom.h"
 #include "support/TemporaryFolder.h"
 
@@ -15,22 +16,6 @@ namespace gyrelle {
 namespace {
 
 using namespace gyrelle::testing;
-
-// One magenta pattern, then the same again.
-const std::vector<double> magentaPattern{0.9, 0.1, 0.9, 0.9, 0.5, 0.5, 0.5, 0.5, 0.5,
-                                         0.9, 0.1, 0.9, 0.9, 0.5, 0.5, 0.5, 0.5, 0.5};
-
-bool allBlack(const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
-        for (int x = 0; x < rgb.width(); ++x) {
-            if (rgb.pixel(x, y) != qRgb(0, 0, 0)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 using QtSaverScreens = TemporaryFolderTest;
 

@@ -1,6 +1,7 @@
 #include "platform/qt/QtSaver.h"
 
 #include "support/FakePlatform.h"
+#include "support/SaverPictures.h"
 #include "support/ScriptedRandom.h"
 
 #include <QApplication>
@@ -22,10 +23,6 @@ namespace {
 
 using namespace gyrelle::testing;
 
-// Two patterns' worth of draws: magenta, outside, centred, ring 160, wheel 90, pen 1.8.
-const std::vector<double> magentaPattern{0.9, 0.1, 0.9, 0.9, 0.5, 0.5, 0.5, 0.5, 0.5,
-                                         0.9, 0.1, 0.9, 0.9, 0.5, 0.5, 0.5, 0.5, 0.5};
-
 bool holdsColor(const QImage& image, QRgb color) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -35,18 +32,6 @@ bool holdsColor(const QImage& image, QRgb color) {
         }
     }
     return false;
-}
-
-bool allBlack(const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
-        for (int x = 0; x < rgb.width(); ++x) {
-            if (rgb.pixel(x, y) != qRgb(0, 0, 0)) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 // A real saver on the offscreen platform, with a settings file of its own and a process

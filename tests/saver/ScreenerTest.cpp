@@ -29,6 +29,22 @@ std::filesystem::path uniqueFolder() {
            ("gyrelle-screener-" + std::to_string(std::random_device{}()));
 }
 
+// A saver of its own over fakes, for the cases of a table that each need a fresh one.
+struct FreshScreener {
+    explicit FreshScreener(const std::filesystem::path& settings)
+        : saver{state, {drawn, draws, shown, ends, ticks}, settings} {
+        ends.cursor = &shown;
+    }
+
+    Module11 state;
+    RecordingSurface drawn;
+    ScriptedRandom draws;
+    FakeCursor shown;
+    FakeProcess ends;
+    FakeTimer ticks;
+    screener saver;
+};
+
 // A saver window over fakes, loading from a settings file of its own on the real disk.
 class ScreenerTest : public ::testing::Test {
 protected:
@@ -168,22 +184,16 @@ TEST_F(ScreenerTest, ClickAndKeysEndItAtTheNextTickWithTheCursorShown) {
     using Handler = void (screener::*)();
     for (Handler input :
          {&screener::Form_Click, &screener::Form_KeyDown, &screener::Form_KeyPress}) {
-        Module11 state;
-        RecordingSurface drawn;
-        ScriptedRandom draws;
-        FakeCursor shown;
-        FakeProcess ends;
-        ends.cursor = &shown;
-        FakeTimer ticks;
-        screener saver{state, {drawn, draws, shown, ends, ticks}, settingsPath()};
+        FreshScreener fresh(settingsPath());
+        screener& saver = fresh.saver;
         saver.Form_Load();
         (saver.*input)();
         EXPECT_TRUE(saver.quitRequested);
-        EXPECT_EQ(ends.ends, 0);
+        EXPECT_EQ(fresh.ends.ends, 0);
         saver.Timer1_Timer(); // ends before drawing: the empty script would throw
-        EXPECT_EQ(ends.ends, 1);
-        EXPECT_TRUE(ends.cursorShownAtEnd);
-        EXPECT_EQ(shown.displayCount, 0);
+        EXPECT_EQ(fresh.ends.ends, 1);
+        EXPECT_TRUE(fresh.ends.cursorShownAtEnd);
+        EXPECT_EQ(fresh.shown.displayCount, 0);
     }
 }
 
@@ -221,24 +231,18 @@ TEST_F(ScreenerTest, ClosingEndsItAtOnceWithTheCursorShown) {
 // A test's end returns, as the real one never does: whatever comes after changes nothing.
 TEST_F(ScreenerTest, TheProgramEndsOnceWhateverFollows) {
     for (const char* line : {"300,10,0,1\r\n", "0,10,0,1\r\n"}) {
-        Module11 state;
-        RecordingSurface drawn;
-        ScriptedRandom draws;
-        FakeCursor shown;
-        FakeProcess ends;
-        ends.cursor = &shown;
-        FakeTimer ticks;
         writeSettings(line);
-        screener saver{state, {drawn, draws, shown, ends, ticks}, settingsPath()};
+        FreshScreener fresh(settingsPath());
+        screener& saver = fresh.saver;
         saver.Form_Load();
         saver.Form_KeyDown(); // one key: key down, then key press
         saver.Form_KeyPress();
         saver.Timer1_Timer();
         saver.Timer1_Timer();
         saver.Form_Unload();
-        EXPECT_EQ(ends.ends, 1) << line;
-        EXPECT_EQ(shown.displayCount, 0) << line;
-        EXPECT_EQ(draws.draws(), 0u) << line;
+        EXPECT_EQ(fresh.ends.ends, 1) << line;
+        EXPECT_EQ(fresh.shown.displayCount, 0) << line;
+        EXPECT_EQ(fresh.draws.draws(), 0u) << line;
     }
 }
 

@@ -46,18 +46,8 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$here/wine-prefix" "$WINEPREFIX"
 ini="$WINEPREFIX/drive_c/windows/gyrelle.ini"
 
-# Starts Xvfb on a display number it picks itself.
-start_x() {
-    Xvfb -displayfd 3 -screen 0 "${1:-800x600x24}" -nolisten tcp -noreset 3>"$work/display" \
-        2>"$work/xvfb.log" &
-    xvfb=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work/display")"
-}
+x_screen=800x600x24
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x-server.bash"
 
 # Starts gyrelle.scr with the given arguments in the background; its pid is in $last.
 start() {
@@ -109,18 +99,4 @@ expect_file() {
     local got
     got=$(settings_file)
     [ "$got" = "$1" ] || fail "settings file holds $got, expected $1"
-}
-
-# True once something other than black shows anywhere on the screen.
-screen_lit() {
-    import -window root -depth 8 "$work/screen.png" 2>/dev/null &&
-        [ "$(convert "$work/screen.png" -format '%[max]' info:)" != 0 ]
-}
-
-wait_for_drawing() {
-    for _ in $(seq 150); do
-        screen_lit && return 0
-        sleep 0.2
-    done
-    fail "nothing was drawn"
 }

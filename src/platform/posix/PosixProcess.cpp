@@ -1,5 +1,6 @@
 #include "platform/posix/PosixProcess.h"
 
+#include "platform/posix/EndingSignals.h"
 #include "settings/SettingsPath.h"
 
 #include <cerrno>
@@ -13,8 +14,6 @@
 
 namespace gyrelle {
 namespace {
-
-constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int signalWriteEnd = -1;
 
@@ -125,6 +124,12 @@ int PosixProcess::signalsToDescriptor() {
     signalWriteEnd = ends[1];
     handleEndingSignals(&forwardSignal);
     return ends[0];
+}
+
+void PosixProcess::takeSignals(int descriptor) {
+    char bytes[16];
+    while (::read(descriptor, bytes, sizeof bytes) > 0) {
+    }
 }
 
 void PosixProcess::quickExit() {

@@ -37,6 +37,8 @@ public:
     // From now on those signals only make the returned descriptor readable (one byte each),
     // so that the event loop can end the program its own way.
     static int signalsToDescriptor();
+    // Reads away what has arrived on that descriptor, so that it waits for the next signal.
+    static void takeSignals(int descriptor);
 
     [[noreturn]] static void quickExit();
 

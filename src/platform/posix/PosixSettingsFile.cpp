@@ -1,9 +1,9 @@
 // The POSIX side of the settings file: reading that never blocks, and a replacement that is
 // exclusive, flushed and atomic, and that signals cannot cut short.
 #include "platform/SettingsFileSystem.h"
+#include "platform/posix/EndingSignals.h"
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,25 +43,6 @@ public:
 
 private:
     int fd_;
-};
-
-// The signals that end the program wait until the replacement is complete or rolled back.
-class DeferredSignals {
-public:
-    DeferredSignals() {
-        sigset_t deferred;
-        sigemptyset(&deferred);
-        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-            sigaddset(&deferred, signal);
-        }
-        pthread_sigmask(SIG_BLOCK, &deferred, &previous_);
-    }
-    ~DeferredSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    DeferredSignals(const DeferredSignals&) = delete;
-    DeferredSignals& operator=(const DeferredSignals&) = delete;
-
-private:
-    sigset_t previous_{};
 };
 
 std::error_code readAll(int fd, std::size_t limit, std::string& text) {
@@ -198,7 +179,7 @@ std::error_code findSaveTarget(const fs::path& path, fs::path& target) {
 
 std::error_code replaceFile(const fs::path& target, const fs::path& temporary,
                             std::string_view text) {
-    const DeferredSignals deferred;
+    const EndingSignalsDeferred deferred;
     std::error_code error = writeFlushed(temporary, text, modeFor(target));
     if (error == std::errc::file_exists) {
         return error; // someone else's file: not ours to remove

@@ -1,5 +1,7 @@
 #include "platform/posix/RemoveOnSignal.h"
 
+#include "platform/posix/EndingSignals.h"
+
 #include <array>
 #include <csignal>
 #include <string>
@@ -8,7 +10,6 @@
 namespace gyrelle {
 namespace {
 
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::size_t slotCount = 8;
 
 // Changed only with the ending signals blocked; the handler reads `slots` alone.
@@ -52,24 +53,10 @@ void installOnce() {
     }
 }
 
-class SignalsBlocked {
-public:
-    SignalsBlocked() {
-        const sigset_t set = endingSet();
-        pthread_sigmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsBlocked(const SignalsBlocked&) = delete;
-    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
-private:
-    sigset_t previous_{};
-};
-
 } // namespace
 
 bool removeOnEndingSignal(const std::filesystem::path& path) {
-    const SignalsBlocked blocked;
+    const EndingSignalsDeferred deferred;
     installOnce();
     for (std::size_t i = 0; i < slotCount; ++i) {
         if (slots[i] == nullptr) {
@@ -82,7 +69,7 @@ bool removeOnEndingSignal(const std::filesystem::path& path) {
 }
 
 void keepOnEndingSignal(const std::filesystem::path& path) {
-    const SignalsBlocked blocked;
+    const EndingSignalsDeferred deferred;
     for (std::size_t i = 0; i < slotCount; ++i) {
         if (slots[i] != nullptr && owned[i] == path.string()) {
             slots[i] = nullptr;

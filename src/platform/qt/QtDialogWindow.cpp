@@ -181,23 +181,16 @@ template <class Widget> Widget& QtDialogWindow::named(const char* name) const {
 }
 
 void QtDialogWindow::connectEvents() {
-    const auto onChange = [this](const char* name, void (Form1::*handler)()) {
-        connect(&named<QScrollBar>(name), &QScrollBar::valueChanged, this,
-                [this, handler] { (form_.*handler)(); });
-    };
-    onChange("HScroll1", &Form1::HScroll1_Change);
-    onChange("HScroll2", &Form1::HScroll2_Change);
-    onChange("VScroll1", &Form1::VScroll1_Change);
-    connect(&named<QScrollBar>("VScroll1"), &QScrollBar::sliderMoved, this,
-            [this] { form_.VScroll1_Scroll(); });
-    const auto onClick = [this](const char* name, void (Form1::*handler)()) {
-        connect(&named<QPushButton>(name), &QPushButton::clicked, this,
-                [this, handler] { (form_.*handler)(); });
-    };
-    onClick("Command1", &Form1::Command1_Click);
-    onClick("Command2", &Form1::Command2_Click);
-    onClick("Command3", &Form1::Command3_Click);
-    onClick("Command4", &Form1::Command4_Click);
+    for (const Form1Event& event : form1Changes) {
+        connect(&named<QScrollBar>(event.control), &QScrollBar::valueChanged, this,
+                [this, event] { (form_.*event.handler)(); });
+    }
+    connect(&named<QScrollBar>(form1Scroll.control), &QScrollBar::sliderMoved, this,
+            [this] { (form_.*form1Scroll.handler)(); });
+    for (const Form1Event& event : form1Clicks) {
+        connect(&named<QPushButton>(event.control), &QPushButton::clicked, this,
+                [this, event] { (form_.*event.handler)(); });
+    }
 }
 
 void QtDialogWindow::setTabOrder() {

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace gyrelle {
 namespace {
@@ -30,7 +30,7 @@ QString variable(const char* name) {
             .arg(tried, variable("DISPLAY"), variable("WAYLAND_DISPLAY"),
                  variable("QT_QPA_PLATFORM"));
     std::fputs(line.toLocal8Bit().constData(), stderr);
-    _exit(1);
+    std::_Exit(1); // nothing of a half-made application may run on
 }
 
 void holdBack(QtMsgType type, const QMessageLogContext&, const QString& message) {

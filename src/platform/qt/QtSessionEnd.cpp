@@ -6,8 +6,6 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#include <unistd.h>
-
 namespace gyrelle {
 
 void closeWindowsOnEndingSignals() {
@@ -17,9 +15,7 @@ void closeWindowsOnEndingSignals() {
     }
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] {
-        char bytes[16];
-        while (::read(fd, bytes, sizeof bytes) > 0) {
-        }
+        PosixProcess::takeSignals(fd);
         for (QWidget* window : QApplication::topLevelWidgets()) {
             window->close();
         }

@@ -117,10 +117,14 @@ void Win32Dialog::attachControls() {
     hScroll1_.attach(controlNamed("HScroll1"), sliderMin, sliderMax, sliderDesignedValue);
     hScroll2_.attach(controlNamed("HScroll2"), sliderMin, sliderMax, sliderDesignedValue);
     vScroll1_.attach(controlNamed("VScroll1"), sliderMin, sliderMax, sliderDesignedValue);
-    hScroll1_.onChange = [this] { form_.HScroll1_Change(); };
-    hScroll2_.onChange = [this] { form_.HScroll2_Change(); };
-    vScroll1_.onChange = [this] { form_.VScroll1_Change(); };
-    vScroll1_.onScroll = [this] { form_.VScroll1_Scroll(); };
+    for (const Form1Event& event : form1Changes) {
+        sliderOf(controlNamed(event.control))->onChange = [this, event] {
+            (form_.*event.handler)();
+        };
+    }
+    sliderOf(controlNamed(form1Scroll.control))->onScroll = [this] {
+        (form_.*form1Scroll.handler)();
+    };
     command4_.attach(controlNamed("Command4"));
     show_.attach(window_, controlNamed(form1TabOrder().front()->name));
     messageBox_.attach(window_);
@@ -198,27 +202,25 @@ LRESULT Win32Dialog::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
 }
 
 void Win32Dialog::clicked(HWND button) {
-    const struct {
-        const char* name;
-        void (Form1::*handler)();
-    } buttons[] = {{"Command1", &Form1::Command1_Click},
-                   {"Command2", &Form1::Command2_Click},
-                   {"Command3", &Form1::Command3_Click},
-                   {"Command4", &Form1::Command4_Click}};
-    for (const auto& b : buttons) {
-        if (controlNamed(b.name) == button) {
-            (form_.*b.handler)();
+    for (const Form1Event& event : form1Clicks) {
+        if (controlNamed(event.control) == button) {
+            (form_.*event.handler)();
         }
     }
 }
 
-void Win32Dialog::scrolled(HWND bar, WPARAM w) {
-    const int request = LOWORD(w);
-    const int position = HIWORD(w);
+Win32ScrollBar* Win32Dialog::sliderOf(HWND bar) {
     for (Win32ScrollBar* slider : {&hScroll1_, &hScroll2_, &vScroll1_}) {
         if (slider->handle() == bar) {
-            slider->scrolled(request, position);
+            return slider;
         }
+    }
+    return nullptr;
+}
+
+void Win32Dialog::scrolled(HWND bar, WPARAM w) {
+    if (Win32ScrollBar* slider = sliderOf(bar)) {
+        slider->scrolled(LOWORD(w), HIWORD(w));
     }
 }
 

@@ -39,6 +39,7 @@ private:
     HWND controlNamed(const char* name) const;
     void layOut(UINT dpi);
     void clicked(HWND button);
+    Win32ScrollBar* sliderOf(HWND bar);
     void scrolled(HWND bar, WPARAM w);
     void activated(bool active);
     void focusLost(HWND gainer);

@@ -1,0 +1,36 @@
+# A private X server and a look at what it shows, for the tests of the real programs.
+# The sourcing script provides $work (a private folder), fail() and $x_screen (the default
+# screen size); start_x sets $xvfb, which the script ends when it is done.
+
+# Starts Xvfb on a display number it picks itself, so parallel tests never collide.
+start_x() {
+    for tool in Xvfb xdotool import convert; do
+        command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
+    done
+    # -noreset: without it the server resets when its last client leaves, and a program
+    # started during the reset cannot connect.
+    Xvfb -displayfd 3 -screen 0 "${1:-$x_screen}" -nolisten tcp -noreset 3>"$work/display" \
+        2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# True when anything on the screen is not black.
+screen_lit() {
+    import -window root -depth 8 "$work/screen.png" 2>/dev/null &&
+        [ "$(convert "$work/screen.png" -format '%[max]' info:)" != 0 ]
+}
+
+# Waits (at most 30 s) until something is drawn.
+wait_for_drawing() {
+    for _ in $(seq 150); do
+        screen_lit && return 0
+        sleep 0.2
+    done
+    fail "nothing was drawn"
+}
