@@ -32,7 +32,7 @@ void CoverageMask::setSpan(int row, int first, int last) {
 }
 
 void CoverageMask::discard() {
-    drain([](int, int, int) {}, [](int, int) {});
+    drain([](int, int, int) {}, [](int, int, std::uint64_t) {});
 }
 
 void CoverageMask::resetBounds() {

@@ -32,7 +32,7 @@ public:
     int bottom() const { return bottomRow_; }
 
     // Calls run(row, first, length) for every run of set bits within one word, and
-    // word(row, wordIndex) once for every word holding any, then clears them.
+    // word(row, wordIndex, bits) once for every word holding any, then clears them.
     template <typename Run, typename Word> void drain(Run&& run, Word&& word);
     void discard();
 
@@ -63,7 +63,7 @@ template <typename Run, typename Word> void CoverageMask::drain(Run&& run, Word&
                 continue;
             }
             words[w] = 0;
-            word(row, w);
+            word(row, w, bits);
             int offset = 0;
             while (bits != 0) {
                 const int skip = std::countr_zero(bits);

@@ -67,7 +67,9 @@ void PixelSurface::plotPoint(float x, float y, Color color) {
 
 void PixelSurface::lineTo(float x, float y, Color color) {
     const raster::Point to = toDevice(x, y);
-    stroke(current_, to, color);
+    if (penPixels_ != 1 || !thinInside(current_, to, toPixel(color))) {
+        stroke(current_, to, color);
+    }
     current_ = to;
 }
 
@@ -94,7 +96,14 @@ void PixelSurface::flush() {
             std::memcpy(row(y) + x, colored.data(),
                         static_cast<std::size_t>(length) * sizeof(std::uint32_t));
         },
-        [&](int y, int word) { changes_.markTile(word, y >> ChangeTracker::tileShift); });
+        [&](int y, int word, std::uint64_t bits) {
+            constexpr int pieceWidth = ChangeTracker::pieceWidth;
+            for (int piece = 0; piece < 64 / pieceWidth; ++piece) {
+                if (((bits >> (piece * pieceWidth)) & ((1u << pieceWidth) - 1)) != 0) {
+                    changes_.markPixel((word << 6) + piece * pieceWidth, y);
+                }
+            }
+        });
 }
 
 ChangedArea PixelSurface::takeChanged() {
@@ -127,9 +136,26 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
                     [this](int y, int first, int last) { mask_.setSpan(y, first, last); });
 }
 
+// Most segments of a pattern lie within the image: they take the path without clipping, with
+// the pixels and the marks reached through locals the stores cannot alias.
+bool PixelSurface::thinInside(raster::Point from, raster::Point to, std::uint32_t pixel) {
+    std::uint32_t* const pixels = pixels_;
+    const std::ptrdiff_t stride = stride_;
+    const PieceMarks marks = changes_.marks();
+    const bool inside = raster::thinLineInside(from, to, width_, height_, [=](int x, int y) {
+        pixels[y * stride + x] = pixel;
+        marks.mark(x, y);
+    });
+    if (inside) {
+        const int x0 = static_cast<int>(from.x), x1 = static_cast<int>(to.x);
+        const int y0 = static_cast<int>(from.y), y1 = static_cast<int>(to.y);
+        changes_.include(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    }
+    return inside;
+}
+
 // A thin line's pixels are few and mostly in rows of their own: writing them directly measured
-// faster than gathering them in the mask. They lie within the box of the ends' pixels; when
-// that is within one tile (most segments), the tile is marked once rather than per pixel.
+// faster than gathering them in the mask. They lie within the box of the ends' pixels.
 void PixelSurface::thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel) {
     const auto clampX = [&](double v) {
         return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, width_ - 1));
@@ -137,27 +163,15 @@ void PixelSurface::thinStroke(raster::Point from, raster::Point to, std::uint32_
     const auto clampY = [&](double v) {
         return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, height_ - 1));
     };
-    const int left = clampX(std::min(from.x, to.x)), right = clampX(std::max(from.x, to.x));
-    const int top = clampY(std::min(from.y, to.y)), bottom = clampY(std::max(from.y, to.y));
-    constexpr int shift = ChangeTracker::tileShift;
     bool drawn = false;
-    if (left >> shift == right >> shift && top >> shift == bottom >> shift) {
-        raster::thinLine(from, to, width_, height_, [&](int x, int y) {
-            row(y)[x] = pixel;
-            drawn = true;
-        });
-        if (drawn) {
-            changes_.markTile(left >> shift, top >> shift);
-        }
-    } else {
-        raster::thinLine(from, to, width_, height_, [&](int x, int y) {
-            row(y)[x] = pixel;
-            changes_.markPixel(x, y);
-            drawn = true;
-        });
-    }
+    raster::thinLine(from, to, width_, height_, [&](int x, int y) {
+        row(y)[x] = pixel;
+        changes_.markPixel(x, y);
+        drawn = true;
+    });
     if (drawn) {
-        changes_.include(left, top, right, bottom);
+        changes_.include(clampX(std::min(from.x, to.x)), clampY(std::min(from.y, to.y)),
+                         clampX(std::max(from.x, to.x)), clampY(std::max(from.y, to.y)));
     }
 }
 

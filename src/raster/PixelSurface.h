@@ -51,6 +51,7 @@ public:
 private:
     raster::Point toDevice(float x, float y) const;
     void stroke(raster::Point from, raster::Point to, Color color);
+    bool thinInside(raster::Point from, raster::Point to, std::uint32_t pixel);
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
 

@@ -100,6 +100,42 @@ template <typename Plot> void thinLine(Point from, Point to, int width, int heig
     }
 }
 
+// thinLine's pixels, in its order, when the pixels holding both ends lie within width x height:
+// the same arithmetic in one loop for every octant, with no clipping. Returns false, having
+// plotted nothing, when an end lies elsewhere (or is not a number).
+template <typename Plot>
+bool thinLineInside(Point from, Point to, int width, int height, Plot&& plot) {
+    if (!(from.x >= 0 && from.x < width && from.y >= 0 && from.y < height && to.x >= 0 &&
+          to.x < width && to.y >= 0 && to.y < height)) {
+        return false;
+    }
+    const int x0 = static_cast<int>(from.x), y0 = static_cast<int>(from.y);
+    const int x1 = static_cast<int>(to.x), y1 = static_cast<int>(to.y);
+    const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const int m0 = xMajor ? x0 : y0, m1 = xMajor ? x1 : y1;
+    const int n0 = xMajor ? y0 : x0, n1 = xMajor ? y1 : x1;
+    const int steps = std::abs(m1 - m0);
+    if (steps == 0) {
+        plot(x0, y0);
+        return true;
+    }
+    const double fromM = xMajor ? from.x : from.y, fromN = xMajor ? from.y : from.x;
+    const double toM = xMajor ? to.x : to.y, toN = xMajor ? to.y : to.x;
+    const int mStep = m1 < m0 ? -1 : 1;
+    const double slope = (toN - fromN) / (toM - fromM);
+    const double atStart = fromN + (static_cast<double>(m0) + 0.5 - fromM) * slope;
+    const double perStep = static_cast<double>(mStep) * slope;
+    const std::int64_t nLow = std::min(n0, n1), nHigh = std::max(n0, n1);
+    for (int k = 0; k <= steps; ++k) {
+        // Truncating is flooring here: whatever it changes lies below nLow >= 0.
+        const auto onLine = static_cast<std::int64_t>(atStart + static_cast<double>(k) * perStep);
+        const int m = m0 + k * mStep;
+        const int n = static_cast<int>(std::clamp(onLine, nLow, nHigh));
+        plot(xMajor ? m : n, xMajor ? n : m);
+    }
+    return true;
+}
+
 // Every pixel whose (nudged) centre lies within `radius` of the segment from `from` to `to`: a
 // stroke with round ends. The shape is convex, so each row holds one span, the union of the
 // spans of the two end discs and of the band between them. Calls span(row, first, last) for
