@@ -64,13 +64,6 @@ void ChangeTracker::markRun(int y, int first, int last) {
     std::fill(row + (first >> pieceShiftX), row + (last >> pieceShiftX) + 1, std::uint8_t{1});
 }
 
-void ChangeTracker::include(int left, int top, int right, int bottom) {
-    left_ = std::min(left_, left);
-    top_ = std::min(top_, top);
-    right_ = std::max(right_, right);
-    bottom_ = std::max(bottom_, bottom);
-}
-
 void ChangeTracker::markAll() {
     std::fill(marks_.begin(), marks_.end(), std::uint8_t{1});
     include(0, 0, width_ - 1, height_ - 1);

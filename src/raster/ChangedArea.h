@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,7 +56,12 @@ public:
     void markRun(int y, int first, int last);
     PieceMarks marks() { return {marks_.data(), across_}; }
     // Widens the bounding rectangle; the caller marks the pieces.
-    void include(int left, int top, int right, int bottom);
+    void include(int left, int top, int right, int bottom) {
+        left_ = std::min(left_, left);
+        top_ = std::min(top_, top);
+        right_ = std::max(right_, right);
+        bottom_ = std::max(bottom_, bottom);
+    }
     void markAll();
     ChangedArea take();
 

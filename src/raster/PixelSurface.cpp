@@ -67,7 +67,11 @@ void PixelSurface::plotPoint(float x, float y, Color color) {
 
 void PixelSurface::lineTo(float x, float y, Color color) {
     const raster::Point to = toDevice(x, y);
-    if (penPixels_ != 1 || !thinInside(current_, to, toPixel(color))) {
+    if (!(color == lastColor_)) {
+        lastColor_ = color;
+        lastPixel_ = toPixel(color);
+    }
+    if (penPixels_ != 1 || !thinInside(current_, to, lastPixel_)) {
         stroke(current_, to, color);
     }
     current_ = to;
@@ -112,11 +116,14 @@ ChangedArea PixelSurface::takeChanged() {
 }
 
 raster::Point PixelSurface::toDevice(float x, float y) const {
-    raster::Point device{x * ratio_, y * ratio_};
-    if (scaled_) {
-        device = {mapAxis(x, left_, right_, width_), mapAxis(y, top_, bottom_, height_)};
-    }
-    return {std::clamp(device.x, -farAway, farAway), std::clamp(device.y, -farAway, farAway)};
+    const raster::Point device = scaled_ ? raster::Point{mapAxis(x, left_, right_, width_),
+                                                         mapAxis(y, top_, bottom_, height_)}
+                                         : raster::Point{x * ratio_, y * ratio_};
+    // Written so that a NaN stays one, as std::clamp does.
+    const auto bounded = [](double v) {
+        return v < -farAway ? -farAway : v > farAway ? farAway : v;
+    };
+    return {bounded(device.x), bounded(device.y)};
 }
 
 void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {

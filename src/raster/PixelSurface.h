@@ -66,6 +66,8 @@ private:
     raster::Point current_;
     CoverageMask mask_;
     std::uint32_t maskPixel_ = 0;
+    Color lastColor_{};
+    std::uint32_t lastPixel_ = 0xff000000u; // the pixel of lastColor_
     ChangeTracker changes_;
 };
 

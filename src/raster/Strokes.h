@@ -125,13 +125,19 @@ bool thinLineInside(Point from, Point to, int width, int height, Plot&& plot) {
     const double slope = (toN - fromN) / (toM - fromM);
     const double atStart = fromN + (static_cast<double>(m0) + 0.5 - fromM) * slope;
     const double perStep = static_cast<double>(mStep) * slope;
-    const std::int64_t nLow = std::min(n0, n1), nHigh = std::max(n0, n1);
-    for (int k = 0; k <= steps; ++k) {
-        // Truncating is flooring here: whatever it changes lies below nLow >= 0.
-        const auto onLine = static_cast<std::int64_t>(atStart + static_cast<double>(k) * perStep);
-        const int m = m0 + k * mStep;
-        const int n = static_cast<int>(std::clamp(onLine, nLow, nHigh));
-        plot(xMajor ? m : n, xMajor ? n : m);
+    // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
+    const double nLow = std::min(n0, n1), nHigh = std::max(n0, n1);
+    const auto walk = [&](auto&& plotMN) {
+        double k = 0; // whole numbers, exactly
+        for (int m = m0, i = 0; i <= steps; ++i, m += mStep, k += 1) {
+            const double onLine = std::min(std::max(atStart + k * perStep, nLow), nHigh);
+            plotMN(m, static_cast<int>(onLine));
+        }
+    };
+    if (xMajor) {
+        walk([&](int m, int n) { plot(m, n); });
+    } else {
+        walk([&](int m, int n) { plot(n, m); });
     }
     return true;
 }
