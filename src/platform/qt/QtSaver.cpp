@@ -78,8 +78,20 @@ void QtSaverScreen::paintEvent(QPaintEvent* event) {
     pendingPieces_.clear();
 }
 
-// The backing store's image, when the pattern's pixels can be copied into it as they are: the
-// same format, size and ratio, painted at its origin, and not shared with a copy.
+namespace {
+
+// Opaque 32-bit pixels, 0xffRRGGBB, mean the same in these formats (X backing stores are
+// premultiplied ARGB).
+bool takesOpaquePixels(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
+// The backing store's image, when the pattern's pixels can be copied into it as they are: a
+// format that reads them alike, the same size and ratio, painted at its origin, and not shared
+// with a copy.
 QImage* QtSaverScreen::directTarget(const QPainter& painter) const {
     QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine == nullptr ? nullptr : engine->paintDevice();
@@ -88,7 +100,8 @@ QImage* QtSaverScreen::directTarget(const QPainter& painter) const {
     }
     auto* target = static_cast<QImage*>(device);
     const qreal ratio = pattern_->devicePixelRatio();
-    const bool matches = target->format() == pattern_->format() &&
+    const bool matches = pattern_->format() == QImage::Format_RGB32 &&
+                         takesOpaquePixels(target->format()) &&
                          target->size() == pattern_->size() &&
                          target->devicePixelRatio() == ratio && target->isDetached() &&
                          painter.deviceTransform() == QTransform::fromScale(ratio, ratio);
