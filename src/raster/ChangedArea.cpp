@@ -46,6 +46,8 @@ ChangeTracker::ChangeTracker(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       across_(countFor(width, pieceShiftX)), down_(countFor(height, pieceShiftY)),
       marks_(static_cast<std::size_t>(across_) * static_cast<std::size_t>(down_)),
+      cleared_(marks_.size()), drawn_(marks_.size()),
+      changedRow_(static_cast<std::size_t>(across_)), drawnTop_(none), drawnBottom_(-1),
       tileRow_(static_cast<std::size_t>(countFor(width, tileShift))), left_(none), top_(none),
       right_(-1), bottom_(-1) {}
 
@@ -65,7 +67,11 @@ void ChangeTracker::markRun(int y, int first, int last) {
 }
 
 void ChangeTracker::markAll() {
-    std::fill(marks_.begin(), marks_.end(), std::uint8_t{1});
+    std::fill(cleared_.begin(), cleared_.end(), std::uint8_t{1});
+    std::fill(marks_.begin(), marks_.end(), std::uint8_t{0});
+    std::fill(drawn_.begin(), drawn_.end(), std::uint8_t{0});
+    drawnTop_ = none;
+    drawnBottom_ = -1;
     include(0, 0, width_ - 1, height_ - 1);
 }
 
@@ -81,8 +87,19 @@ ChangedArea ChangeTracker::take() {
     const int lastRow = bottom_ >> pieceShiftY;
     const int firstTile = left_ >> tileShift, lastTile = right_ >> tileShift;
     for (int row = top_ >> pieceShiftY; row <= lastRow; ++row) {
-        std::uint8_t* marks = pieceRow(row);
-        forEachRun(marks, firstPiece, lastPiece, [&](int first, int end) {
+        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_;
+        std::uint8_t* marks = marks_.data() + offset;
+        std::uint8_t* cleared = cleared_.data() + offset;
+        std::uint8_t* drawn = drawn_.data() + offset;
+        std::uint8_t* changed = changedRow_.data();
+        for (int x = firstPiece; x <= lastPiece; ++x) {
+            changed[x] = marks[x] | cleared[x];
+            drawn[x] |= marks[x];
+        }
+        const auto span = static_cast<std::size_t>(lastPiece - firstPiece + 1);
+        std::memset(marks + firstPiece, 0, span);
+        std::memset(cleared + firstPiece, 0, span);
+        forEachRun(changed, firstPiece, lastPiece, [&](int first, int end) {
             const int left = first * pieceWidth, top = row * pieceHeight;
             area.pieces.push_back({left, top, std::min(end * pieceWidth, width_) - left,
                                    std::min(pieceHeight, height_ - top)});
@@ -90,7 +107,6 @@ ChangedArea ChangeTracker::take() {
             std::fill(tileRow_.begin() + first / piecesPerTile,
                       tileRow_.begin() + (end - 1) / piecesPerTile + 1, std::uint8_t{1});
         });
-        std::memset(marks + firstPiece, 0, static_cast<std::size_t>(lastPiece - firstPiece + 1));
         const bool lastOfTiles = ((row + 1) << pieceShiftY) % tileSize == 0 || row == lastRow;
         if (lastOfTiles) {
             const int top = (row << pieceShiftY) / tileSize * tileSize;
@@ -103,6 +119,8 @@ ChangedArea ChangeTracker::take() {
                       std::uint8_t{0});
         }
     }
+    drawnTop_ = std::min(drawnTop_, top_ >> pieceShiftY);
+    drawnBottom_ = std::max(drawnBottom_, lastRow);
     left_ = top_ = none;
     right_ = bottom_ = -1;
     return area;

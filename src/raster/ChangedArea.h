@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace gyrelle {
@@ -64,6 +65,10 @@ public:
     }
     void markAll();
     ChangedArea take();
+    // Calls fill(rect) for runs of pieces covering every piece marked since the last markAll
+    // or clearDrawn, taken or not, and leaves them marked as changed: after a clear that fills
+    // them, they are what changed.
+    template <typename Fill> void clearDrawn(Fill&& fill);
 
 private:
     void appendTiles(int tileY, int firstTile, int lastTile, std::vector<PixelRect>& out) const;
@@ -74,11 +79,46 @@ private:
 
     int width_;
     int height_;
-    std::ptrdiff_t across_; // pieces per row of pieces
-    int down_;              // rows of pieces
-    std::vector<std::uint8_t> marks_;
-    std::vector<std::uint8_t> tileRow_; // the touched tiles of one row of tiles, while taking
-    int left_, top_, right_, bottom_;   // inclusive; left_ > right_ when nothing changed
+    std::ptrdiff_t across_;                // pieces per row of pieces
+    int down_;                             // rows of pieces
+    std::vector<std::uint8_t> marks_;      // pieces drawn on since the last take
+    std::vector<std::uint8_t> cleared_;    // pieces filled by a clear since the last take
+    std::vector<std::uint8_t> drawn_;      // pieces drawn on, taken since the last clear
+    std::vector<std::uint8_t> changedRow_; // one row of pieces, while taking
+    int drawnTop_, drawnBottom_;           // the rows of pieces drawn_ may hold, inclusive
+    std::vector<std::uint8_t> tileRow_;    // the touched tiles of one row of tiles, while taking
+    int left_, top_, right_, bottom_;      // inclusive; left_ > right_ when nothing changed
 };
+
+template <typename Fill> void ChangeTracker::clearDrawn(Fill&& fill) {
+    const int top = std::min(drawnTop_, top_ >> pieceShiftY);
+    const int bottom = std::max(drawnBottom_, bottom_ < 0 ? -1 : bottom_ >> pieceShiftY);
+    for (int row = top; row <= bottom; ++row) {
+        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_;
+        std::uint8_t* marks = marks_.data() + offset;
+        std::uint8_t* drawn = drawn_.data() + offset;
+        std::uint8_t* cleared = cleared_.data() + offset;
+        for (std::ptrdiff_t x = 0; x < across_;) {
+            if ((marks[x] | drawn[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const std::ptrdiff_t first = x;
+            while (x < across_ && (marks[x] | drawn[x]) != 0) {
+                marks[x] = drawn[x] = 0;
+                cleared[x] = 1;
+                ++x;
+            }
+            const int left = static_cast<int>(first) * pieceWidth;
+            const int y = row * pieceHeight;
+            const PixelRect run{left, y, std::min(static_cast<int>(x) * pieceWidth, width_) - left,
+                                std::min(pieceHeight, height_ - y)};
+            include(run.x, run.y, run.x + run.width - 1, run.y + run.height - 1);
+            fill(run);
+        }
+    }
+    drawnTop_ = std::numeric_limits<int>::max();
+    drawnBottom_ = -1;
+}
 
 } // namespace gyrelle

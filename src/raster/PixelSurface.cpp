@@ -46,9 +46,19 @@ void PixelSurface::setScale(double x1, double y1, double x2, double y2) {
     bottom_ = y2;
 }
 
+// Once the whole buffer has been filled, only the pixels drawn since can differ from black:
+// a later clear fills just their pieces, and reports just them as changed.
 void PixelSurface::clear() {
     mask_.discard(); // the clear covers whatever it held
     if (height_ == 0) {
+        return;
+    }
+    if (allKnown_) {
+        changes_.clearDrawn([&](const PixelRect& run) {
+            for (int y = run.y; y < run.y + run.height; ++y) {
+                std::fill_n(row(y) + run.x, run.width, black);
+            }
+        });
         return;
     }
     // Copying a filled row runs several times faster than filling pixel by pixel.
@@ -58,6 +68,7 @@ void PixelSurface::clear() {
         std::memcpy(row(y), row(0), rowBytes);
     }
     changes_.markAll();
+    allKnown_ = true;
 }
 
 void PixelSurface::plotPoint(float x, float y, Color color) {

@@ -23,6 +23,9 @@ namespace gyrelle {
 //   the segment, so ends and joins are round; a point is that disc.
 // Points that are not finite draw nothing; points far outside are bounded first.
 //
+// A clear fills the whole buffer the first time (and after setPixels); after that, the buffer
+// being the surface's own, it fills only the pieces drawn since the last clear.
+//
 // Wide strokes of one colour gather in a coverage mask and reach the pixels together when the
 // colour changes or on flush; every other call flushes first. Painting the union of a
 // colour's strokes once sets exactly the pixels that painting them one after another does,
@@ -39,8 +42,11 @@ public:
     void setDrawWidth(int width) override;
 
     // Draws on another buffer of the same size and stride from now on; what is gathered and
-    // not yet flushed goes there.
-    void setPixels(std::uint32_t* pixels) { pixels_ = pixels; }
+    // not yet flushed goes there. Its next clear fills all of it.
+    void setPixels(std::uint32_t* pixels) {
+        pixels_ = pixels;
+        allKnown_ = false;
+    }
     // Makes (x, y) the current point without drawing.
     void moveTo(float x, float y);
     // Writes the gathered strokes into the pixels.
@@ -69,6 +75,9 @@ private:
     Color lastColor_{};
     std::uint32_t lastPixel_ = 0xff000000u; // the pixel of lastColor_
     ChangeTracker changes_;
+    // Whether every pixel not drawn since the last clear is black: true once a clear has
+    // filled the whole buffer.
+    bool allKnown_ = false;
 };
 
 } // namespace gyrelle

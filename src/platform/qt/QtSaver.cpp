@@ -100,11 +100,10 @@ QImage* QtSaverScreen::directTarget(const QPainter& painter) const {
     }
     auto* target = static_cast<QImage*>(device);
     const qreal ratio = pattern_->devicePixelRatio();
-    const bool matches = pattern_->format() == QImage::Format_RGB32 &&
-                         takesOpaquePixels(target->format()) &&
-                         target->size() == pattern_->size() &&
-                         target->devicePixelRatio() == ratio && target->isDetached() &&
-                         painter.deviceTransform() == QTransform::fromScale(ratio, ratio);
+    const bool matches =
+        pattern_->format() == QImage::Format_RGB32 && takesOpaquePixels(target->format()) &&
+        target->size() == pattern_->size() && target->devicePixelRatio() == ratio &&
+        target->isDetached() && painter.deviceTransform() == QTransform::fromScale(ratio, ratio);
     return matches ? target : nullptr;
 }
 
