@@ -24,7 +24,7 @@ struct Buffer {
 void clearRaster(benchmark::State& state) {
     Buffer target(1920, 1080);
     for (auto _ : state) {
-        target.surface.clear();
+        target.surface.clearAll();
         benchmark::DoNotOptimize(target.surface.takeChanged());
     }
 }

@@ -53,12 +53,20 @@ void PixelSurface::clear() {
     if (height_ == 0) {
         return;
     }
-    if (allKnown_) {
-        changes_.clearDrawn([&](const PixelRect& run) {
-            for (int y = run.y; y < run.y + run.height; ++y) {
-                std::fill_n(row(y) + run.x, run.width, black);
-            }
-        });
+    if (!allKnown_) {
+        clearAll();
+        return;
+    }
+    changes_.clearDrawn([&](const PixelRect& run) {
+        for (int y = run.y; y < run.y + run.height; ++y) {
+            std::fill_n(row(y) + run.x, run.width, black);
+        }
+    });
+}
+
+void PixelSurface::clearAll() {
+    mask_.discard();
+    if (height_ == 0) {
         return;
     }
     // Copying a filled row runs several times faster than filling pixel by pixel.

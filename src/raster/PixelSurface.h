@@ -49,6 +49,8 @@ public:
     }
     // Makes (x, y) the current point without drawing.
     void moveTo(float x, float y);
+    // Fills the whole buffer black, whatever was drawn, as the first clear does.
+    void clearAll();
     // Writes the gathered strokes into the pixels.
     void flush();
     // Flushes, then returns the pixels changed since the last call and forgets them.
