@@ -67,6 +67,7 @@ void ChangeTracker::markRun(int y, int first, int last) {
 }
 
 void ChangeTracker::markAll() {
+    anyCleared_ = true;
     std::fill(cleared_.begin(), cleared_.end(), std::uint8_t{1});
     std::fill(marks_.begin(), marks_.end(), std::uint8_t{0});
     std::fill(drawn_.begin(), drawn_.end(), std::uint8_t{0});
@@ -89,16 +90,17 @@ ChangedArea ChangeTracker::take() {
     for (int row = top_ >> pieceShiftY; row <= lastRow; ++row) {
         const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_;
         std::uint8_t* marks = marks_.data() + offset;
-        std::uint8_t* cleared = cleared_.data() + offset;
         std::uint8_t* drawn = drawn_.data() + offset;
-        std::uint8_t* changed = changedRow_.data();
-        for (int x = firstPiece; x <= lastPiece; ++x) {
-            changed[x] = marks[x] | cleared[x];
-            drawn[x] |= marks[x];
+        const std::uint8_t* changed = marks;
+        if (anyCleared_) { // what a clear filled changed too, though it was not drawn on
+            std::uint8_t* cleared = cleared_.data() + offset;
+            for (int x = firstPiece; x <= lastPiece; ++x) {
+                changedRow_[static_cast<std::size_t>(x)] = marks[x] | cleared[x];
+            }
+            std::memset(cleared + firstPiece, 0,
+                        static_cast<std::size_t>(lastPiece - firstPiece + 1));
+            changed = changedRow_.data();
         }
-        const auto span = static_cast<std::size_t>(lastPiece - firstPiece + 1);
-        std::memset(marks + firstPiece, 0, span);
-        std::memset(cleared + firstPiece, 0, span);
         forEachRun(changed, firstPiece, lastPiece, [&](int first, int end) {
             const int left = first * pieceWidth, top = row * pieceHeight;
             area.pieces.push_back({left, top, std::min(end * pieceWidth, width_) - left,
@@ -106,6 +108,10 @@ ChangedArea ChangeTracker::take() {
             const int piecesPerTile = tileSize / pieceWidth;
             std::fill(tileRow_.begin() + first / piecesPerTile,
                       tileRow_.begin() + (end - 1) / piecesPerTile + 1, std::uint8_t{1});
+            for (int x = first; x < end; ++x) {
+                drawn[x] |= marks[x];
+                marks[x] = 0;
+            }
         });
         const bool lastOfTiles = ((row + 1) << pieceShiftY) % tileSize == 0 || row == lastRow;
         if (lastOfTiles) {
@@ -121,6 +127,7 @@ ChangedArea ChangeTracker::take() {
     }
     drawnTop_ = std::min(drawnTop_, top_ >> pieceShiftY);
     drawnBottom_ = std::max(drawnBottom_, lastRow);
+    anyCleared_ = false;
     left_ = top_ = none;
     right_ = bottom_ = -1;
     return area;

@@ -20,33 +20,34 @@ struct PixelRect {
 
 // What changed since it was last taken, clipped to the image: the bounding rectangle; the
 // touched 64x64 tiles, each rectangle a run of neighbouring tiles in one row of tiles (what a
-// window is asked to repaint); and the touched pieces of 16 pixels of a row, each rectangle a
-// run of neighbouring pieces in one row (what a present needs to copy: a thin pattern's pieces
-// hold a fraction of the pixels of its tiles).
+// window is asked to repaint); and the touched pieces of 16x4 pixels, each rectangle a run of
+// neighbouring pieces in one row of pieces (what a present needs to copy: a thin pattern's
+// pieces hold a fraction of the pixels of its tiles).
 struct ChangedArea {
     PixelRect bounds;
     std::vector<PixelRect> tiles;
     std::vector<PixelRect> pieces;
 };
 
-// Marks of the touched pieces, for a loop that marks many pixels: a byte per piece, a piece
-// being 16 pixels of one row (ChangeTracker's).
+// Marks of the touched pieces, for a loop that marks many pixels: a byte per piece of 16x4
+// pixels (ChangeTracker's).
 struct PieceMarks {
     std::uint8_t* marks;
     std::ptrdiff_t across;
-    void mark(int x, int y) const { marks[y * across + (x >> 4)] = 1; }
+    void mark(int x, int y) const { marks[(y >> 2) * across + (x >> 4)] = 1; }
 };
 
-// Tracks the changed pixels of an image in pieces of 16 pixels of a row, one 64-byte cache line
-// of 32-bit pixels each, so that a thin pattern across the screen is copied as the few lines it
-// changed rather than its tiles or its bounding box. (Pieces four rows tall measured slower to
-// present by a fifth, and no faster to mark.)
+// Tracks the changed pixels of an image in pieces of 16x4 pixels, each row of a piece one
+// 64-byte cache line of 32-bit pixels, so that a thin pattern across the screen is copied as
+// the few lines it changed rather than its tiles or its bounding box. Pieces of one row copy
+// a fifth less, but their four times larger marks cost the running saver more than that, its
+// caches being cold at every tick.
 class ChangeTracker {
 public:
     static constexpr int tileShift = 6; // 64x64 device pixels: one mask word wide
     static constexpr int tileSize = 1 << tileShift;
     static constexpr int pieceShiftX = 4;
-    static constexpr int pieceShiftY = 0;
+    static constexpr int pieceShiftY = 2;
     static constexpr int pieceWidth = 1 << pieceShiftX;
     static constexpr int pieceHeight = 1 << pieceShiftY;
 
@@ -88,6 +89,7 @@ private:
     std::vector<std::uint8_t> drawn_;      // pieces drawn on, taken since the last clear
     std::vector<std::uint8_t> changedRow_; // one row of pieces, while taking
     int drawnTop_, drawnBottom_;           // the rows of pieces drawn_ may hold, inclusive
+    bool anyCleared_ = false;              // whether cleared_ holds any
     std::vector<std::uint8_t> tileRow_;    // the touched tiles of one row of tiles, while taking
     int left_, top_, right_, bottom_;      // inclusive; left_ > right_ when nothing changed
 };
@@ -121,6 +123,7 @@ template <typename Fill> void ChangeTracker::clearDrawn(Fill&& fill) {
     }
     drawnTop_ = std::numeric_limits<int>::max();
     drawnBottom_ = -1;
+    anyCleared_ = true;
 }
 
 } // namespace gyrelle
