@@ -61,11 +61,6 @@ void ChangeTracker::markTile(int tileX, int tileY) {
     }
 }
 
-void ChangeTracker::markRun(int y, int first, int last) {
-    std::uint8_t* row = pieceRow(y >> pieceShiftY);
-    std::fill(row + (first >> pieceShiftX), row + (last >> pieceShiftX) + 1, std::uint8_t{1});
-}
-
 void ChangeTracker::markAll() {
     anyCleared_ = true;
     std::fill(cleared_.begin(), cleared_.end(), std::uint8_t{1});

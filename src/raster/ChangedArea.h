@@ -56,8 +56,6 @@ public:
     void markPixel(int x, int y) { marks().mark(x, y); }
     // Every piece of a tile.
     void markTile(int tileX, int tileY);
-    // The pieces holding pixels first..last of row y; 0 <= first <= last < width.
-    void markRun(int y, int first, int last);
     PieceMarks marks() { return {marks_.data(), across_}; }
     // Widens the bounding rectangle; the caller marks the pieces.
     void include(int left, int top, int right, int bottom) {

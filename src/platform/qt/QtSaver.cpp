@@ -44,6 +44,13 @@ QRegion toLogical(const QRegion& device, qreal ratio) {
     return logical;
 }
 
+// Opaque 32-bit pixels, 0xffRRGGBB, mean the same in these formats (X backing stores are
+// premultiplied ARGB).
+bool takesOpaquePixels(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
 } // namespace
 
 QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* pattern)
@@ -77,17 +84,6 @@ void QtSaverScreen::paintEvent(QPaintEvent* event) {
     pending_ = QRegion();
     pendingPieces_.clear();
 }
-
-namespace {
-
-// Opaque 32-bit pixels, 0xffRRGGBB, mean the same in these formats (X backing stores are
-// premultiplied ARGB).
-bool takesOpaquePixels(QImage::Format format) {
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-           format == QImage::Format_ARGB32_Premultiplied;
-}
-
-} // namespace
 
 // The backing store's image, when the pattern's pixels can be copied into it as they are: a
 // format that reads them alike, the same size and ratio, painted at its origin, and not shared
