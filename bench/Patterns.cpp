@@ -7,21 +7,27 @@
 #include <cmath>
 
 namespace gyrelle::bench {
-std::vector<double> timeTicks(DrawingSurface& surface, std::uint64_t seed, int ticks,
-                              const std::function<void()>& afterTick) {
-    TickSequence sequence(seed, defaultSettings());
+std::vector<double> timeEach(int count, const std::function<void()>& step) {
     std::vector<double> nanoseconds;
-    nanoseconds.reserve(static_cast<std::size_t>(ticks));
-    for (int i = 0; i < ticks; ++i) {
+    nanoseconds.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        sequence.tick(surface);
-        if (afterTick) {
-            afterTick();
-        }
+        step();
         const auto stop = std::chrono::steady_clock::now();
         nanoseconds.push_back(std::chrono::duration<double, std::nano>(stop - start).count());
     }
     return nanoseconds;
+}
+
+std::vector<double> timeTicks(DrawingSurface& surface, std::uint64_t seed, int ticks,
+                              const std::function<void()>& afterTick) {
+    TickSequence sequence(seed, defaultSettings());
+    return timeEach(ticks, [&] {
+        sequence.tick(surface);
+        if (afterTick) {
+            afterTick();
+        }
+    });
 }
 
 double percentile(std::vector<double>& values, double share) {

@@ -28,6 +28,9 @@ constexpr int seededTicks = 1000;
 std::vector<double> timeTicks(DrawingSurface& surface, std::uint64_t seed, int ticks,
                               const std::function<void()>& afterTick = {});
 
+// Runs `step` `count` times and returns the time each took in nanoseconds.
+std::vector<double> timeEach(int count, const std::function<void()>& step);
+
 // The value below which `share` of the sorted `values` lie (0.5 the median, 0.99 the 99th
 // percentile); sorts them.
 double percentile(std::vector<double>& values, double share);

@@ -3,6 +3,7 @@
 
 #include "pattern/Tracer.h"
 #include "platform/qt/QtImageSurface.h"
+#include "raster/PixelSurface.h"
 
 #include <QImage>
 
@@ -21,11 +22,15 @@ struct SaverImage {
     QtImageSurface surface{image};
 };
 
+// The unit: the whole image filled black, as the surface's first clear fills it (later clears
+// fill only what was drawn since, which costs next to nothing when nothing was).
 void clearQt(benchmark::State& state, int width, int height) {
     SaverImage target(width, height);
+    PixelSurface whole(reinterpret_cast<std::uint32_t*>(target.image.bits()), width, height,
+                       target.image.bytesPerLine() / 4, 1);
     for (auto _ : state) {
-        target.surface.clear();
-        benchmark::DoNotOptimize(target.surface.takeDirtyRegion());
+        whole.clearAll();
+        benchmark::DoNotOptimize(whole.takeChanged());
     }
 }
 

@@ -11,8 +11,9 @@ namespace {
 // The most a figure may cost, in clears of its surface.
 const std::map<std::string, double>& targets() {
     static const std::map<std::string, double> table{
-        {"qt 3840x2160/largest, width 17", 10.0},
+        {"qt 3840x2160/largest, width 17", 6.0},
         {"qt 1920x1080/1000 seeded ticks, median tick", 0.2},
+        {"qt 1920x1080/1000 seeded ticks presented by the saver window, median tick", 0.4},
     };
     return table;
 }
@@ -29,9 +30,9 @@ void printRow(std::ostream& out, const std::string& label, double ratio) {
     char line[160];
     const auto target = targets().find(label);
     if (target == targets().end()) {
-        std::snprintf(line, sizeof line, "%-56s %9.3f\n", label.c_str(), ratio);
+        std::snprintf(line, sizeof line, "%-76s %9.3f\n", label.c_str(), ratio);
     } else {
-        std::snprintf(line, sizeof line, "%-56s %9.3f   target <= %g: %s\n", label.c_str(), ratio,
+        std::snprintf(line, sizeof line, "%-76s %9.3f   target <= %g: %s\n", label.c_str(), ratio,
                       target->second, ratio <= target->second ? "met" : "NOT MET");
     }
     out << line;

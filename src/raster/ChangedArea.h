@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace gyrelle {
@@ -15,42 +18,110 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// What changed since it was last taken: the bounding rectangle, and the touched tiles as
-// rectangles, each a run of neighbouring tiles in one row of tiles, clipped to the image.
+// What changed since it was last taken, clipped to the image: the bounding rectangle; the
+// touched 64x64 tiles, each rectangle a run of neighbouring tiles in one row of tiles (what a
+// window is asked to repaint); and the touched pieces of 16x4 pixels, each rectangle a run of
+// neighbouring pieces in one row of pieces (what a present needs to copy: a thin pattern's
+// pieces hold a fraction of the pixels of its tiles).
 struct ChangedArea {
     PixelRect bounds;
     std::vector<PixelRect> tiles;
+    std::vector<PixelRect> pieces;
 };
 
-// Tracks the changed pixels of an image in square tiles, so that a thin pattern across the
-// screen repaints the tiles it crossed rather than its whole bounding box.
+// Marks of the touched pieces, for a loop that marks many pixels: a byte per piece of 16x4
+// pixels (ChangeTracker's).
+struct PieceMarks {
+    std::uint8_t* marks;
+    std::ptrdiff_t across;
+    void mark(int x, int y) const { marks[(y >> 2) * across + (x >> 4)] = 1; }
+};
+
+// Tracks the changed pixels of an image in pieces of 16x4 pixels, each row of a piece one
+// 64-byte cache line of 32-bit pixels, so that a thin pattern across the screen is copied as
+// the few lines it changed rather than its tiles or its bounding box. Pieces of one row copy
+// a fifth less, but their four times larger marks cost the running saver more than that, its
+// caches being cold at every tick.
 class ChangeTracker {
 public:
     static constexpr int tileShift = 6; // 64x64 device pixels: one mask word wide
     static constexpr int tileSize = 1 << tileShift;
+    static constexpr int pieceShiftX = 4;
+    static constexpr int pieceShiftY = 2;
+    static constexpr int pieceWidth = 1 << pieceShiftX;
+    static constexpr int pieceHeight = 1 << pieceShiftY;
 
     ChangeTracker(int width, int height);
 
-    void markPixel(int x, int y) { tiles_[tileIndex(x >> tileShift, y >> tileShift)] = 1; }
-    void markTile(int tileX, int tileY) { tiles_[tileIndex(tileX, tileY)] = 1; }
-    // Widens the bounding rectangle; the caller marks the tiles.
-    void include(int left, int top, int right, int bottom);
+    void markPixel(int x, int y) { marks().mark(x, y); }
+    // Every piece of a tile.
+    void markTile(int tileX, int tileY);
+    PieceMarks marks() { return {marks_.data(), across_}; }
+    // Widens the bounding rectangle; the caller marks the pieces.
+    void include(int left, int top, int right, int bottom) {
+        left_ = std::min(left_, left);
+        top_ = std::min(top_, top);
+        right_ = std::max(right_, right);
+        bottom_ = std::max(bottom_, bottom);
+    }
     void markAll();
     ChangedArea take();
+    // Calls fill(rect) for runs of pieces covering every piece marked since the last markAll
+    // or clearDrawn, taken or not, and leaves them marked as changed: after a clear that fills
+    // them, they are what changed.
+    template <typename Fill> void clearDrawn(Fill&& fill);
 
 private:
-    std::size_t tileIndex(int tileX, int tileY) const {
-        return static_cast<std::size_t>(tileY) * static_cast<std::size_t>(tilesAcross_) +
-               static_cast<std::size_t>(tileX);
+    void appendTiles(int tileY, int firstTile, int lastTile, std::vector<PixelRect>& out) const;
+    void appendPieces(int pieceY, int firstPiece, int lastPiece, std::vector<PixelRect>& out) const;
+    std::uint8_t* pieceRow(int pieceY) {
+        return marks_.data() + static_cast<std::ptrdiff_t>(pieceY) * across_;
     }
-    void appendRuns(int tileY, std::vector<PixelRect>& out) const;
 
     int width_;
     int height_;
-    int tilesAcross_;
-    int tilesDown_;
-    std::vector<std::uint8_t> tiles_;
-    int left_, top_, right_, bottom_; // inclusive; left_ > right_ when nothing changed
+    std::ptrdiff_t across_;                // pieces per row of pieces
+    int down_;                             // rows of pieces
+    std::vector<std::uint8_t> marks_;      // pieces drawn on since the last take
+    std::vector<std::uint8_t> cleared_;    // pieces filled by a clear since the last take
+    std::vector<std::uint8_t> drawn_;      // pieces drawn on, taken since the last clear
+    std::vector<std::uint8_t> changedRow_; // one row of pieces, while taking
+    int drawnTop_, drawnBottom_;           // the rows of pieces drawn_ may hold, inclusive
+    bool anyCleared_ = false;              // whether cleared_ holds any
+    std::vector<std::uint8_t> tileRow_;    // the touched tiles of one row of tiles, while taking
+    int left_, top_, right_, bottom_;      // inclusive; left_ > right_ when nothing changed
 };
+
+template <typename Fill> void ChangeTracker::clearDrawn(Fill&& fill) {
+    const int top = std::min(drawnTop_, top_ >> pieceShiftY);
+    const int bottom = std::max(drawnBottom_, bottom_ < 0 ? -1 : bottom_ >> pieceShiftY);
+    for (int row = top; row <= bottom; ++row) {
+        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_;
+        std::uint8_t* marks = marks_.data() + offset;
+        std::uint8_t* drawn = drawn_.data() + offset;
+        std::uint8_t* cleared = cleared_.data() + offset;
+        for (std::ptrdiff_t x = 0; x < across_;) {
+            if ((marks[x] | drawn[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const std::ptrdiff_t first = x;
+            while (x < across_ && (marks[x] | drawn[x]) != 0) {
+                marks[x] = drawn[x] = 0;
+                cleared[x] = 1;
+                ++x;
+            }
+            const int left = static_cast<int>(first) * pieceWidth;
+            const int y = row * pieceHeight;
+            const PixelRect run{left, y, std::min(static_cast<int>(x) * pieceWidth, width_) - left,
+                                std::min(pieceHeight, height_ - y)};
+            include(run.x, run.y, run.x + run.width - 1, run.y + run.height - 1);
+            fill(run);
+        }
+    }
+    drawnTop_ = std::numeric_limits<int>::max();
+    drawnBottom_ = -1;
+    anyCleared_ = true;
+}
 
 } // namespace gyrelle

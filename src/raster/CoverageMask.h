@@ -15,7 +15,26 @@ public:
     CoverageMask(int width, int height);
 
     // Sets pixels first..last (inclusive, within the width) of a row within the height.
-    void setSpan(int row, int first, int last);
+    void setSpan(int row, int first, int last) {
+        topRow_ = std::min(topRow_, row);
+        bottomRow_ = std::max(bottomRow_, row);
+        left_ = std::min(left_, first);
+        right_ = std::max(right_, last);
+        std::uint64_t* words = rowWords(row);
+        const int firstWord = first >> 6;
+        const int lastWord = last >> 6;
+        const std::uint64_t fromFirst = ~std::uint64_t{0} << (first & 63);
+        const std::uint64_t toLast = ~std::uint64_t{0} >> (63 - (last & 63));
+        if (firstWord == lastWord) {
+            words[firstWord] |= fromFirst & toLast;
+            return;
+        }
+        words[firstWord] |= fromFirst;
+        for (int w = firstWord + 1; w < lastWord; ++w) {
+            words[w] = ~std::uint64_t{0};
+        }
+        words[lastWord] |= toLast;
+    }
     // Sets one pixel within the image; the caller widens the bounds with include().
     void setPixel(int x, int y) { rowWords(y)[x >> 6] |= std::uint64_t{1} << (x & 63); }
     void include(int left, int top, int right, int bottom) {
@@ -32,7 +51,7 @@ public:
     int bottom() const { return bottomRow_; }
 
     // Calls run(row, first, length) for every run of set bits within one word, and
-    // word(row, wordIndex) once for every word holding any, then clears them.
+    // word(row, wordIndex, bits) once for every word holding any, then clears them.
     template <typename Run, typename Word> void drain(Run&& run, Word&& word);
     void discard();
 
@@ -63,7 +82,7 @@ template <typename Run, typename Word> void CoverageMask::drain(Run&& run, Word&
                 continue;
             }
             words[w] = 0;
-            word(row, w);
+            word(row, w, bits);
             int offset = 0;
             while (bits != 0) {
                 const int skip = std::countr_zero(bits);

@@ -46,8 +46,26 @@ void PixelSurface::setScale(double x1, double y1, double x2, double y2) {
     bottom_ = y2;
 }
 
+// Once the whole buffer has been filled, only the pixels drawn since can differ from black:
+// a later clear fills just their pieces, and reports just them as changed.
 void PixelSurface::clear() {
     mask_.discard(); // the clear covers whatever it held
+    if (height_ == 0) {
+        return;
+    }
+    if (!allKnown_) {
+        clearAll();
+        return;
+    }
+    changes_.clearDrawn([&](const PixelRect& run) {
+        for (int y = run.y; y < run.y + run.height; ++y) {
+            std::fill_n(row(y) + run.x, run.width, black);
+        }
+    });
+}
+
+void PixelSurface::clearAll() {
+    mask_.discard();
     if (height_ == 0) {
         return;
     }
@@ -58,6 +76,7 @@ void PixelSurface::clear() {
         std::memcpy(row(y), row(0), rowBytes);
     }
     changes_.markAll();
+    allKnown_ = true;
 }
 
 void PixelSurface::plotPoint(float x, float y, Color color) {
@@ -67,7 +86,13 @@ void PixelSurface::plotPoint(float x, float y, Color color) {
 
 void PixelSurface::lineTo(float x, float y, Color color) {
     const raster::Point to = toDevice(x, y);
-    stroke(current_, to, color);
+    if (!(color == lastColor_)) {
+        lastColor_ = color;
+        lastPixel_ = toPixel(color);
+    }
+    if (penPixels_ != 1 || !thinInside(current_, to, lastPixel_)) {
+        stroke(current_, to, color);
+    }
     current_ = to;
 }
 
@@ -94,7 +119,14 @@ void PixelSurface::flush() {
             std::memcpy(row(y) + x, colored.data(),
                         static_cast<std::size_t>(length) * sizeof(std::uint32_t));
         },
-        [&](int y, int word) { changes_.markTile(word, y >> ChangeTracker::tileShift); });
+        [&](int y, int word, std::uint64_t bits) {
+            constexpr int pieceWidth = ChangeTracker::pieceWidth;
+            for (int piece = 0; piece < 64 / pieceWidth; ++piece) {
+                if (((bits >> (piece * pieceWidth)) & ((1u << pieceWidth) - 1)) != 0) {
+                    changes_.markPixel((word << 6) + piece * pieceWidth, y);
+                }
+            }
+        });
 }
 
 ChangedArea PixelSurface::takeChanged() {
@@ -103,11 +135,14 @@ ChangedArea PixelSurface::takeChanged() {
 }
 
 raster::Point PixelSurface::toDevice(float x, float y) const {
-    raster::Point device{x * ratio_, y * ratio_};
-    if (scaled_) {
-        device = {mapAxis(x, left_, right_, width_), mapAxis(y, top_, bottom_, height_)};
-    }
-    return {std::clamp(device.x, -farAway, farAway), std::clamp(device.y, -farAway, farAway)};
+    const raster::Point device = scaled_ ? raster::Point{mapAxis(x, left_, right_, width_),
+                                                         mapAxis(y, top_, bottom_, height_)}
+                                         : raster::Point{x * ratio_, y * ratio_};
+    // Written so that a NaN stays one, as std::clamp does.
+    const auto bounded = [](double v) {
+        return v < -farAway ? -farAway : v > farAway ? farAway : v;
+    };
+    return {bounded(device.x), bounded(device.y)};
 }
 
 void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
@@ -127,9 +162,26 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
                     [this](int y, int first, int last) { mask_.setSpan(y, first, last); });
 }
 
+// Most segments of a pattern lie within the image: they take the path without clipping, with
+// the pixels and the marks reached through locals the stores cannot alias.
+bool PixelSurface::thinInside(raster::Point from, raster::Point to, std::uint32_t pixel) {
+    std::uint32_t* const pixels = pixels_;
+    const std::ptrdiff_t stride = stride_;
+    const PieceMarks marks = changes_.marks();
+    const bool inside = raster::thinLineInside(from, to, width_, height_, [=](int x, int y) {
+        pixels[y * stride + x] = pixel;
+        marks.mark(x, y);
+    });
+    if (inside) {
+        const int x0 = static_cast<int>(from.x), x1 = static_cast<int>(to.x);
+        const int y0 = static_cast<int>(from.y), y1 = static_cast<int>(to.y);
+        changes_.include(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    }
+    return inside;
+}
+
 // A thin line's pixels are few and mostly in rows of their own: writing them directly measured
-// faster than gathering them in the mask. They lie within the box of the ends' pixels; when
-// that is within one tile (most segments), the tile is marked once rather than per pixel.
+// faster than gathering them in the mask. They lie within the box of the ends' pixels.
 void PixelSurface::thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel) {
     const auto clampX = [&](double v) {
         return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, width_ - 1));
@@ -137,27 +189,15 @@ void PixelSurface::thinStroke(raster::Point from, raster::Point to, std::uint32_
     const auto clampY = [&](double v) {
         return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, height_ - 1));
     };
-    const int left = clampX(std::min(from.x, to.x)), right = clampX(std::max(from.x, to.x));
-    const int top = clampY(std::min(from.y, to.y)), bottom = clampY(std::max(from.y, to.y));
-    constexpr int shift = ChangeTracker::tileShift;
     bool drawn = false;
-    if (left >> shift == right >> shift && top >> shift == bottom >> shift) {
-        raster::thinLine(from, to, width_, height_, [&](int x, int y) {
-            row(y)[x] = pixel;
-            drawn = true;
-        });
-        if (drawn) {
-            changes_.markTile(left >> shift, top >> shift);
-        }
-    } else {
-        raster::thinLine(from, to, width_, height_, [&](int x, int y) {
-            row(y)[x] = pixel;
-            changes_.markPixel(x, y);
-            drawn = true;
-        });
-    }
+    raster::thinLine(from, to, width_, height_, [&](int x, int y) {
+        row(y)[x] = pixel;
+        changes_.markPixel(x, y);
+        drawn = true;
+    });
     if (drawn) {
-        changes_.include(left, top, right, bottom);
+        changes_.include(clampX(std::min(from.x, to.x)), clampY(std::min(from.y, to.y)),
+                         clampX(std::max(from.x, to.x)), clampY(std::max(from.y, to.y)));
     }
 }
 

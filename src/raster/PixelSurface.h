@@ -23,6 +23,9 @@ namespace gyrelle {
 //   the segment, so ends and joins are round; a point is that disc.
 // Points that are not finite draw nothing; points far outside are bounded first.
 //
+// A clear fills the whole buffer the first time (and after setPixels); after that, the buffer
+// being the surface's own, it fills only the pieces drawn since the last clear.
+//
 // Wide strokes of one colour gather in a coverage mask and reach the pixels together when the
 // colour changes or on flush; every other call flushes first. Painting the union of a
 // colour's strokes once sets exactly the pixels that painting them one after another does,
@@ -39,10 +42,15 @@ public:
     void setDrawWidth(int width) override;
 
     // Draws on another buffer of the same size and stride from now on; what is gathered and
-    // not yet flushed goes there.
-    void setPixels(std::uint32_t* pixels) { pixels_ = pixels; }
+    // not yet flushed goes there. Its next clear fills all of it.
+    void setPixels(std::uint32_t* pixels) {
+        pixels_ = pixels;
+        allKnown_ = false;
+    }
     // Makes (x, y) the current point without drawing.
     void moveTo(float x, float y);
+    // Fills the whole buffer black, whatever was drawn, as the first clear does.
+    void clearAll();
     // Writes the gathered strokes into the pixels.
     void flush();
     // Flushes, then returns the pixels changed since the last call and forgets them.
@@ -51,6 +59,7 @@ public:
 private:
     raster::Point toDevice(float x, float y) const;
     void stroke(raster::Point from, raster::Point to, Color color);
+    bool thinInside(raster::Point from, raster::Point to, std::uint32_t pixel);
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
 
@@ -65,7 +74,12 @@ private:
     raster::Point current_;
     CoverageMask mask_;
     std::uint32_t maskPixel_ = 0;
+    Color lastColor_{};
+    std::uint32_t lastPixel_ = 0xff000000u; // the pixel of lastColor_
     ChangeTracker changes_;
+    // Whether every pixel not drawn since the last clear is black: true once a clear has
+    // filled the whole buffer.
+    bool allKnown_ = false;
 };
 
 } // namespace gyrelle

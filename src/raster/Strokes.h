@@ -100,6 +100,79 @@ template <typename Plot> void thinLine(Point from, Point to, int width, int heig
     }
 }
 
+// thinLine's pixels, in its order, when the pixels holding both ends lie within width x height:
+// the same arithmetic in one loop for every octant, with no clipping. Returns false, having
+// plotted nothing, when an end lies elsewhere (or is not a number).
+template <typename Plot>
+bool thinLineInside(Point from, Point to, int width, int height, Plot&& plot) {
+    if (!(from.x >= 0 && from.x < width && from.y >= 0 && from.y < height && to.x >= 0 &&
+          to.x < width && to.y >= 0 && to.y < height)) {
+        return false;
+    }
+    const int x0 = static_cast<int>(from.x), y0 = static_cast<int>(from.y);
+    const int x1 = static_cast<int>(to.x), y1 = static_cast<int>(to.y);
+    const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const int m0 = xMajor ? x0 : y0, m1 = xMajor ? x1 : y1;
+    const int n0 = xMajor ? y0 : x0, n1 = xMajor ? y1 : x1;
+    const int steps = std::abs(m1 - m0);
+    if (steps == 0) {
+        plot(x0, y0);
+        return true;
+    }
+    const double fromM = xMajor ? from.x : from.y, fromN = xMajor ? from.y : from.x;
+    const double toM = xMajor ? to.x : to.y, toN = xMajor ? to.y : to.x;
+    const int mStep = m1 < m0 ? -1 : 1;
+    const double slope = (toN - fromN) / (toM - fromM);
+    const double atStart = fromN + (static_cast<double>(m0) + 0.5 - fromM) * slope;
+    const double perStep = static_cast<double>(mStep) * slope;
+    // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
+    const double nLow = std::min(n0, n1), nHigh = std::max(n0, n1);
+    const auto walk = [&](auto&& plotMN) {
+        double k = 0; // whole numbers, exactly
+        for (int m = m0, i = 0; i <= steps; ++i, m += mStep, k += 1) {
+            const double onLine = std::min(std::max(atStart + k * perStep, nLow), nHigh);
+            plotMN(m, static_cast<int>(onLine));
+        }
+    };
+    if (xMajor) {
+        walk([&](int m, int n) { plot(m, n); });
+    } else {
+        walk([&](int m, int n) { plot(n, m); });
+    }
+    return true;
+}
+
+// The x for which low <= slope * tx + c * ty <= high, a range that moves linearly with ty (its
+// ends computed without a division per row), or every x or none where the slope is 0.
+class Slab {
+public:
+    Slab(double slope, double c, double low, double high)
+        : slope_(slope), c_(c), low_(low), high_(high) {
+        if (slope != 0) {
+            first_ = (slope > 0 ? low : high) / slope;
+            last_ = (slope > 0 ? high : low) / slope;
+            perRow_ = c / slope;
+        }
+    }
+    // Narrows [lo, hi] to this slab's range at ty.
+    void limit(double ty, double& lo, double& hi) const {
+        if (slope_ == 0) {
+            const double offset = c_ * ty;
+            if (offset < low_ || offset > high_) {
+                lo = INFINITY;
+            }
+            return;
+        }
+        const double shift = perRow_ * ty;
+        lo = std::max(lo, first_ - shift);
+        hi = std::min(hi, last_ - shift);
+    }
+
+private:
+    double slope_, c_, low_, high_;
+    double first_ = 0, last_ = 0, perRow_ = 0;
+};
+
 // Every pixel whose (nudged) centre lies within `radius` of the segment from `from` to `to`: a
 // stroke with round ends. The shape is convex, so each row holds one span, the union of the
 // spans of the two end discs and of the band between them. Calls span(row, first, last) for
@@ -117,6 +190,10 @@ void capsule(Point from, Point to, double radius, int width, int height, Span&& 
     const double reach = radius * std::sqrt(length2); // |cross| limit of the band
     const double r2 = radius * radius;
     const bool isDot = length2 == 0;
+    // Within the band: |ex * ty - ey * tx| <= reach and 0 <= ex * tx + ey * ty <= length2,
+    // tx = x - ax, ty = row - ay.
+    const Slab across(-ey, ex, -reach, reach);
+    const Slab along(ex, ey, 0, length2);
     const auto firstRow =
         static_cast<int>(std::max<std::int64_t>(0, ceilToInt(std::min(ay, by) - radius)));
     const auto lastRow =
@@ -135,25 +212,9 @@ void capsule(Point from, Point to, double radius, int width, int height, Span&& 
         disc(ax, ty);
         disc(bx, row - by);
         if (!isDot) {
-            // Within the band: |ex * ty - ey * tx| <= reach and 0 <= ex * tx + ey * ty <= length2,
-            // tx = x - ax; each a range of x, or every x or none where its slope is 0.
             double bandLo = -INFINITY, bandHi = INFINITY;
-            const auto slab = [&](double slope, double offset, double low, double high) {
-                if (slope == 0) {
-                    if (offset < low || offset > high) {
-                        bandLo = INFINITY;
-                    }
-                    return;
-                }
-                double a = (low - offset) / slope, b = (high - offset) / slope;
-                if (a > b) {
-                    std::swap(a, b);
-                }
-                bandLo = std::max(bandLo, a);
-                bandHi = std::min(bandHi, b);
-            };
-            slab(-ey, ex * ty, -reach, reach);
-            slab(ex, ey * ty, 0, length2);
+            across.limit(ty, bandLo, bandHi);
+            along.limit(ty, bandLo, bandHi);
             if (bandLo <= bandHi) {
                 lo = std::min(lo, ax + bandLo);
                 hi = std::max(hi, ax + bandHi);

@@ -260,42 +260,84 @@ bool contains(const PixelRect& r, int x, int y) {
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
 
-TEST(PixelSurface, TheChangedTilesCoverEveryChangeAndFarLessThanTheBounds) {
-    Image image(700, 500);
-    drawTicks(image.surface, 3, 2); // the first tick clears
-    image.surface.takeChanged();
-    const std::vector<std::uint32_t> before = image.pixels;
-    tracePattern(image.surface, {0, 255, 255, PatternKind::Outside, -1.2, 0.7, 48, 30, 1.4});
-    image.surface.plotPoint(-9.5f, -9.5f, green); // a thin stroke across the whole picture
-    image.surface.lineTo(9.5f, 9.5f, green);
-    const ChangedArea area = image.surface.takeChanged();
-    long tilePixels = 0;
+// Every pixel that differs from `before` lies in the bounds, a tile and a piece; tiles and
+// pieces lie within the image, and the pieces hold far fewer pixels than the tiles.
+void expectCovered(Image& image, const std::vector<std::uint32_t>& before,
+                   const ChangedArea& area) {
+    long tilePixels = 0, piecePixels = 0;
     for (const PixelRect& tile : area.tiles) {
         tilePixels += tile.width * tile.height;
         EXPECT_EQ(tile.x % ChangeTracker::tileSize, 0);
         EXPECT_LE(tile.x + tile.width, image.width);
         EXPECT_LE(tile.y + tile.height, image.height);
     }
+    for (const PixelRect& piece : area.pieces) {
+        piecePixels += piece.width * piece.height;
+        EXPECT_LE(piece.x + piece.width, image.width);
+        EXPECT_LE(piece.y + piece.height, image.height);
+    }
+    const auto inAny = [](const std::vector<PixelRect>& rects, int x, int y) {
+        return std::any_of(rects.begin(), rects.end(),
+                           [&](const PixelRect& r) { return contains(r, x, y); });
+    };
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             if (image.at(x, y) != before[static_cast<std::size_t>(y * image.stride + x)]) {
                 ASSERT_TRUE(contains(area.bounds, x, y)) << x << "," << y;
-                ASSERT_TRUE(std::any_of(area.tiles.begin(), area.tiles.end(),
-                                        [&](const PixelRect& t) { return contains(t, x, y); }))
-                    << x << "," << y;
+                ASSERT_TRUE(inAny(area.tiles, x, y)) << x << "," << y;
+                ASSERT_TRUE(inAny(area.pieces, x, y)) << x << "," << y;
             }
         }
     }
     EXPECT_LT(tilePixels, area.bounds.width * area.bounds.height);
+    EXPECT_LT(piecePixels, tilePixels / 2);
+}
+
+TEST(PixelSurface, TheChangedTilesAndPiecesCoverEveryChangeAndFarLessThanTheBounds) {
+    Image image(700, 500);
+    drawTicks(image.surface, 3, 2); // the first tick clears
+    image.surface.takeChanged();
+    std::vector<std::uint32_t> before = image.pixels;
+    tracePattern(image.surface, {0, 255, 255, PatternKind::Outside, -1.2, 0.7, 48, 30, 1.4});
+    image.surface.plotPoint(-9.5f, -9.5f, green); // a thin stroke across the whole picture
+    image.surface.lineTo(9.5f, 9.5f, green);
+    expectCovered(image, before, image.surface.takeChanged());
     EXPECT_TRUE(image.surface.takeChanged().tiles.empty());
 
-    image.surface.clear();
-    const ChangedArea cleared = image.surface.takeChanged();
-    EXPECT_EQ(cleared.bounds, (PixelRect{0, 0, 700, 500}));
-    ASSERT_EQ(cleared.tiles.size(), 8u); // one run per row of tiles
-    EXPECT_EQ(cleared.tiles.back(), (PixelRect{0, 448, 700, 52}));
+    before = image.pixels;
+    image.surface.clear(); // a later clear: only what was drawn since the first changes
+    expectCovered(image, before, image.surface.takeChanged());
     EXPECT_EQ(image.litCount(), 0);
     EXPECT_TRUE(image.marginIntact());
+}
+
+// The first clear fills the whole buffer, whatever it held; later ones fill only what was drawn
+// since, and report only that as changed; a buffer swapped in is filled whole again.
+TEST(PixelSurface, LaterClearsFillOnlyWhatWasDrawnSince) {
+    Image image(300, 200);
+    std::fill_n(&image.at(0, 0), 5, 0xff123456u); // held before the surface drew anything
+    image.surface.clear();
+    EXPECT_EQ(image.surface.takeChanged().bounds, (PixelRect{0, 0, 300, 200}));
+    EXPECT_EQ(image.litCount(), 0);
+
+    image.surface.setDrawWidth(9);
+    image.surface.plotPoint(100.5f, 50.5f, green);
+    image.surface.lineTo(140.5f, 60.5f, green);
+    image.surface.takeChanged(); // taken or not, a clear covers it
+    image.surface.setDrawWidth(1);
+    image.surface.lineTo(150.5f, 40.5f, green);
+    image.surface.clear();
+    const ChangedArea cleared = image.surface.takeChanged();
+    EXPECT_EQ(image.litCount(), 0);
+    EXPECT_TRUE(image.marginIntact());
+    EXPECT_TRUE(contains(cleared.bounds, 96, 46) && contains(cleared.bounds, 150, 64));
+    EXPECT_LT(cleared.bounds.width * cleared.bounds.height, 300 * 200 / 10);
+
+    std::vector<std::uint32_t> other(image.pixels.size(), 0xff00ff00u);
+    image.surface.setPixels(other.data());
+    image.surface.clear();
+    EXPECT_EQ(image.surface.takeChanged().bounds, (PixelRect{0, 0, 300, 200}));
+    EXPECT_EQ(other[static_cast<std::size_t>(199 * image.stride + 299)], black);
 }
 
 TEST(PixelSurface, ScaleMapsEachAxisAndWidthFollowsThePixelRatio) {

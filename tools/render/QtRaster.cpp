@@ -1,30 +1,38 @@
 #include "render/RasterFactory.h"
 
-#include "platform/qt/QtImageSurface.h"
+#include "raster/PixelSurface.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
+#include <cstdint>
+#include <new>
+#include <vector>
+
 namespace gyrelle::render {
 namespace {
 
-// The saver's own surface over an image in memory; no display is needed to draw or encode it.
+constexpr std::uint32_t black = 0xff000000u;
+
+// The saver's own rasteriser over pixels in memory; Qt only encodes the picture as PNG.
 class QtRaster final : public RasterPicture {
 public:
-    QtRaster(int width, int height) : image_(width, height, QImage::Format_RGB32) {
-        image_.fill(Qt::black);
-    }
+    QtRaster(int width, int height)
+        : width_(width), height_(height),
+          pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), black),
+          surface_(pixels_.data(), width, height, width, 1) {}
 
-    bool isNull() const { return image_.isNull(); }
     DrawingSurface& surface() override { return surface_; }
 
     bool writePng(std::ostream& out, std::string& error) override {
         surface_.flush();
+        const QImage image(reinterpret_cast<const uchar*>(pixels_.data()), width_, height_,
+                           static_cast<qsizetype>(width_) * 4, QImage::Format_RGB32);
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!image_.save(&buffer, "PNG")) {
+        if (image.isNull() || !image.save(&buffer, "PNG")) {
             error = "could not encode the picture as PNG";
             return false;
         }
@@ -33,21 +41,23 @@ public:
     }
 
 private:
-    QImage image_;
-    QtImageSurface surface_{image_};
+    int width_;
+    int height_;
+    std::vector<std::uint32_t> pixels_;
+    PixelSurface surface_;
 };
 
 } // namespace
 
 RasterFactory rasterFactory() {
     return [](int width, int height, std::string& error) -> std::unique_ptr<RasterPicture> {
-        auto raster = std::make_unique<QtRaster>(width, height);
-        if (raster->isNull()) {
+        try {
+            return std::make_unique<QtRaster>(width, height);
+        } catch (const std::bad_alloc&) {
             error = "not enough memory for a " + std::to_string(width) + "x" +
                     std::to_string(height) + " picture";
             return nullptr;
         }
-        return raster;
     };
 }
 

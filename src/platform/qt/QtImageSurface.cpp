@@ -1,5 +1,7 @@
 #include "platform/qt/QtImageSurface.h"
 
+#include <vector>
+
 namespace gyrelle {
 namespace {
 
@@ -47,24 +49,46 @@ void QtImageSurface::flush() {
 }
 
 QRect QtImageSurface::takeDirtyRect() {
-    const QRect bounds = toQRect(pixels().takeChanged().bounds);
-    touch();
-    return bounds;
+    return toQRect(takeChanged().bounds);
 }
 
 QRegion QtImageSurface::takeDirtyRegion() {
-    QRegion region;
-    for (const PixelRect& tiles : pixels().takeChanged().tiles) {
-        region += toQRect(tiles);
-    }
+    return tileRegion(takeChanged());
+}
+
+ChangedArea QtImageSurface::takeChanged() {
+    ChangedArea area = pixels().takeChanged();
     touch();
+    return area;
+}
+
+QRegion QtImageSurface::tileRegion(const ChangedArea& area) {
+    // The runs are what setRects asks for: sorted by row, then column, not overlapping, every
+    // run of a row of tiles as tall as the others, neighbours in a row already joined.
+    std::vector<QRect> rects;
+    rects.reserve(area.tiles.size());
+    for (const PixelRect& tiles : area.tiles) {
+        rects.push_back(toQRect(tiles));
+    }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
 }
 
-// The surface over the image as it is now. An image that shares its pixels with a copy is
-// detached first, so the copy keeps its picture; a detached one is only looked at, which costs
-// less than bits() on every call.
+// Every call looks at the image: its cache key changes whenever its pixels or their layout may
+// have (a new image, or any detach), so two out-of-line calls tell that nothing changed.
 PixelSurface& QtImageSurface::pixels() {
+    if (surface_ && image_.cacheKey() == key_ && image_.isDetached()) {
+        return *surface_;
+    }
+    refresh();
+    key_ = image_.cacheKey();
+    return *surface_;
+}
+
+// The surface over the image as it is now. An image that shares its pixels with a copy is
+// detached first, so the copy keeps its picture.
+void QtImageSurface::refresh() {
     const bool usable = drawable(image_);
     if (usable && !image_.isDetached()) {
         image_.bits(); // detaches
@@ -73,13 +97,13 @@ PixelSurface& QtImageSurface::pixels() {
     const bool sameShape = surface_ && image_.size() == size_ && image_.bytesPerLine() == stride_ &&
                            image_.devicePixelRatio() == ratio_;
     if (sameShape && bits == bits_) {
-        return *surface_;
+        return;
     }
     if (sameShape && bits != nullptr) {
         // Detached from a copy, or replaced by an image of the same shape: draw on it instead.
         bits_ = bits;
         surface_->setPixels(reinterpret_cast<std::uint32_t*>(image_.bits()));
-        return *surface_;
+        return;
     }
     bits_ = bits;
     size_ = image_.size();
@@ -94,7 +118,6 @@ PixelSurface& QtImageSurface::pixels() {
     }
     surface_->setDrawWidth(width_);
     surface_->moveTo(currentX_, currentY_);
-    return *surface_;
 }
 
 // The pixels were written behind the image's back: bits() tells it they changed.

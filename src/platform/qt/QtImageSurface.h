@@ -34,13 +34,20 @@ public:
     // rectangle, or the touched 64x64 tiles (a thin pattern crosses far fewer than it bounds).
     QRect takeDirtyRect();
     QRegion takeDirtyRegion();
+    // Flush, then every form of what changed since the last take (the pieces, which a present
+    // copies, as well), in device pixels.
+    ChangedArea takeChanged();
+    // The touched tiles of an area as a region.
+    static QRegion tileRegion(const ChangedArea& area);
 
 private:
     PixelSurface& pixels();
+    void refresh();
     void touch();
 
     QImage& image_;
     std::optional<PixelSurface> surface_;
+    qint64 key_ = 0;
     const uchar* bits_ = nullptr;
     QSize size_;
     qsizetype stride_ = 0;

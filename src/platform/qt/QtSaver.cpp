@@ -1,18 +1,21 @@
 #include "platform/qt/QtSaver.h"
 
 #include "pattern/Tick.h"
+#include "raster/PixelCopy.h"
 
 #include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
 #include <utility>
 
 namespace gyrelle {
@@ -46,6 +49,13 @@ PointerPosition positionOf(QPointF global) {
     return {global.x(), global.y()};
 }
 
+// Opaque 32-bit pixels, 0xffRRGGBB, mean the same in these formats (X backing stores are
+// premultiplied ARGB).
+bool takesOpaquePixels(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
 } // namespace
 
 QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* pattern)
@@ -61,16 +71,71 @@ QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* patt
     setGeometry(screen.geometry());
 }
 
-// Copies only the asked-for rectangles of the pattern: after a tick that is the tiles it
-// touched, not the whole screen.
+void QtSaverScreen::showChanged(const ChangedArea& changed) {
+    const QRegion logical =
+        toLogical(QtImageSurface::tileRegion(changed), pattern_->devicePixelRatio());
+    pending_ += logical;
+    pendingPieces_.insert(pendingPieces_.end(), changed.pieces.begin(), changed.pieces.end());
+    update(logical);
+}
+
 void QtSaverScreen::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (pattern_ == nullptr || pattern_->isNull()) {
         painter.fillRect(event->rect(), Qt::black);
         return;
     }
+    present(painter, event->region());
+    pending_ = QRegion();
+    pendingPieces_.clear();
+}
+
+// The backing store's image, when the pattern's pixels can be copied into it as they are: a
+// format that reads them alike, the same size and ratio, painted at its origin, and not shared
+// with a copy.
+QImage* QtSaverScreen::directTarget(const QPainter& painter) const {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine == nullptr ? nullptr : engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    auto* target = static_cast<QImage*>(device);
     const qreal ratio = pattern_->devicePixelRatio();
-    for (const QRect& rect : event->region()) {
+    const bool matches =
+        pattern_->format() == QImage::Format_RGB32 && takesOpaquePixels(target->format()) &&
+        target->size() == pattern_->size() && target->devicePixelRatio() == ratio &&
+        target->isDetached() && painter.deviceTransform() == QTransform::fromScale(ratio, ratio);
+    return matches ? target : nullptr;
+}
+
+// Makes the asked-for region show the pattern. When it is just the repaints ticks asked for and
+// the backing store holds what the last paint left, only the pieces the ticks changed differ
+// from the pattern there: a thin pattern's pieces hold a quarter of its tiles' pixels.
+// Otherwise every asked-for rectangle is copied.
+void QtSaverScreen::present(QPainter& painter, const QRegion& asked) {
+    QImage* target = directTarget(painter);
+    const qreal ratio = pattern_->devicePixelRatio();
+    const auto* from = reinterpret_cast<const std::uint32_t*>(pattern_->constBits());
+    const qsizetype fromStride = pattern_->bytesPerLine() / 4;
+    const int width = pattern_->width(), height = pattern_->height();
+    if (target != nullptr && target->constBits() == presented_ && (asked ^ pending_).isEmpty()) {
+        copyRects(from, fromStride, reinterpret_cast<std::uint32_t*>(target->bits()),
+                  target->bytesPerLine() / 4, width, height, pendingPieces_);
+        return;
+    }
+    if (target != nullptr && ratio == std::floor(ratio)) {
+        std::vector<PixelRect> rects;
+        for (const QRect& rect : asked) {
+            const QRect device(rect.topLeft() * ratio, rect.size() * ratio);
+            rects.push_back({device.x(), device.y(), device.width(), device.height()});
+        }
+        copyRects(from, fromStride, reinterpret_cast<std::uint32_t*>(target->bits()),
+                  target->bytesPerLine() / 4, width, height, rects);
+        presented_ = target->constBits();
+        return;
+    }
+    presented_ = nullptr;
+    for (const QRect& rect : asked) {
         const QRectF source(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio);
         painter.drawImage(QRectF(rect), *pattern_, source);
     }
@@ -148,11 +213,11 @@ void QtSaver::closeWindows() {
 
 void QtSaver::tick() {
     screener_.Timer1_Timer();
-    const QRegion dirty = surface_.takeDirtyRegion();
-    if (dirty.isEmpty() || patternWindow_ == nullptr) {
+    const ChangedArea changed = surface_.takeChanged();
+    if (changed.tiles.empty() || patternWindow_ == nullptr) {
         return;
     }
-    patternWindow_->update(toLogical(dirty, image_.devicePixelRatio()));
+    patternWindow_->showChanged(changed);
 }
 
 void QtSaver::followScreens() {

@@ -27,6 +27,10 @@ class QtSaverScreen final : public QWidget {
 public:
     QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* pattern);
 
+    // Asks for a repaint of what a tick changed in the pattern (device pixels); the paint that
+    // follows copies only the changed pieces when it is that repaint.
+    void showChanged(const ChangedArea& changed);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -37,8 +41,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QImage* directTarget(const QPainter& painter) const;
+    void present(QPainter& painter, const QRegion& asked);
+
     QtSaver& saver_;
     const QImage* pattern_;
+    // The repaints asked for since the last paint, and the pieces of the pattern they changed.
+    QRegion pending_;
+    std::vector<PixelRect> pendingPieces_;
+    // The pixels the last paint left in the backing store, and where they are.
+    const uchar* presented_ = nullptr;
 };
 
 // The saver window `screener` on Qt: one window per screen, the backing image at the primary

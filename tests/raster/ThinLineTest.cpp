@@ -1,0 +1,138 @@
+#include "raster/PixelSurface.h"
+#include "raster/Strokes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace gyrelle {
+namespace {
+
+using Pixels = std::vector<std::pair<int, int>>;
+constexpr int width = 61, height = 47;
+
+Pixels general(raster::Point from, raster::Point to) {
+    Pixels out;
+    raster::thinLine(from, to, width, height, [&](int x, int y) { out.emplace_back(x, y); });
+    return out;
+}
+
+// Ends of the kinds where rounding decides: anywhere, on pixel boundaries or a hair off them,
+// and segments that are nearly vertical, nearly horizontal or nearly diagonal, in every
+// direction.
+class Segments {
+public:
+    explicit Segments(std::uint32_t seed) : random_(seed) {}
+
+    std::pair<raster::Point, raster::Point> next(int kind) {
+        const raster::Point from = end(kind);
+        raster::Point to = end(kind);
+        const double along = real(-30, 30), across = real(-0.6, 0.6);
+        const bool flip = coin();
+        switch (kind % 4) {
+        case 1: // nearly vertical
+            to = {from.x + across, from.y + along};
+            break;
+        case 2: // nearly horizontal
+            to = {from.x + along, from.y + across};
+            break;
+        case 3: // nearly diagonal, either way
+            to = {from.x + along, from.y + (flip ? along : -along) + across * 0.01};
+            break;
+        default:
+            break;
+        }
+        return {from, to};
+    }
+
+private:
+    raster::Point end(int kind) {
+        if (kind / 4 == 1) { // on a boundary, or a hair to either side of it
+            const double hair = std::array{0.0, 1e-9, -1e-9, 1.0 / 4096}[index(4)];
+            return {std::floor(real(0, width)) + hair, std::floor(real(0, height)) - hair};
+        }
+        return {real(-0.4, width + 0.4), real(-0.4, height + 0.4)};
+    }
+    double real(double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random_);
+    }
+    bool coin() { return index(2) == 1; }
+    std::size_t index(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+    }
+
+    std::mt19937 random_;
+};
+
+// Within the image the lean path plots exactly the general path's pixels, in its order.
+TEST(ThinLineInside, PlotsTheGeneralPathsPixelsWhereBothEndsLieWithin) {
+    Segments segments(2024);
+    int compared = 0;
+    int octants[8] = {};
+    for (int i = 0; i < 200000; ++i) {
+        const auto [from, to] = segments.next(i % 8);
+        Pixels lean;
+        const bool inside = raster::thinLineInside(from, to, width, height,
+                                                   [&](int x, int y) { lean.emplace_back(x, y); });
+        const bool endsWithin = from.x >= 0 && from.x < width && from.y >= 0 && from.y < height &&
+                                to.x >= 0 && to.x < width && to.y >= 0 && to.y < height;
+        ASSERT_EQ(inside, endsWithin) << from.x << "," << from.y << " to " << to.x << "," << to.y;
+        if (!inside) {
+            EXPECT_TRUE(lean.empty());
+            continue;
+        }
+        ASSERT_EQ(lean, general(from, to))
+            << from.x << "," << from.y << " to " << to.x << "," << to.y;
+        ++compared;
+        const double dx = to.x - from.x, dy = to.y - from.y;
+        ++octants[(dx < 0 ? 4 : 0) + (dy < 0 ? 2 : 0) + (std::abs(dy) > std::abs(dx) ? 1 : 0)];
+    }
+    EXPECT_GT(compared, 100000);
+    for (const int seen : octants) {
+        EXPECT_GT(seen, 5000);
+    }
+}
+
+TEST(ThinLineInside, LeavesEndsOutsideOrNotANumberToTheGeneralPath) {
+    const double nan = std::nan("");
+    const std::pair<raster::Point, raster::Point> segments[] = {
+        {{-0.01, 5}, {10, 5}}, {{5, 5}, {width, 5}}, {{5, height}, {5, 4}},
+        {{nan, 5}, {10, 5}},   {{5, 5}, {10, nan}},  {{1e300, 5}, {10, 5}},
+    };
+    for (const auto& [from, to] : segments) {
+        EXPECT_FALSE(raster::thinLineInside(from, to, width, height, [](int, int) {}));
+    }
+}
+
+// The surface's picture of many thin segments, inside, across and outside the image, is the
+// general path's picture.
+TEST(ThinLineInside, TheSurfacesThinLinesAreTheGeneralPathsPicture) {
+    std::vector<std::uint32_t> drawn(width * height, 0xff000000u);
+    std::vector<std::uint32_t> expected = drawn;
+    PixelSurface surface(drawn.data(), width, height, width, 1);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-20, 80);
+    float x = 30, y = 20;
+    surface.moveTo(x, y);
+    for (int i = 0; i < 20000; ++i) {
+        const float nextX = i % 3 == 0 ? coordinate(random) : x + coordinate(random) / 10 - 3;
+        const float nextY = i % 3 == 0 ? coordinate(random) : y + coordinate(random) / 10 - 3;
+        const Color color{i % 256, 255 - i % 256, 7};
+        surface.lineTo(nextX, nextY, color);
+        const std::uint32_t pixel =
+            0xff000000u | std::uint32_t(i % 256) << 16 | std::uint32_t(255 - i % 256) << 8 | 7u;
+        raster::thinLine({x, y}, {nextX, nextY}, width, height,
+                         [&](int px, int py) { expected[py * width + px] = pixel; });
+        x = nextX;
+        y = nextY;
+    }
+    surface.flush();
+    EXPECT_TRUE(drawn == expected);
+}
+
+} // namespace
+} // namespace gyrelle
