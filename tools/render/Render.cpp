@@ -2,8 +2,8 @@
 
 #include "pattern/TickSequence.h"
 #include "pattern/Tracer.h"
+#include "platform/posix/PendingFile.h"
 #include "render/FanOutSurface.h"
-#include "render/PendingFile.h"
 #include "render/PointsSurface.h"
 #include "render/SvgSurface.h"
 

@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string>
 
-namespace gyrelle::render {
+namespace gyrelle {
 
 // An output stream onto a file descriptor that keeps the system's reason for the first write
 // that failed, so the message can name the file and the cause.
@@ -67,4 +67,4 @@ private:
     bool committed_ = false;
 };
 
-} // namespace gyrelle::render
+} // namespace gyrelle

@@ -1,4 +1,4 @@
-#include "render/PendingFile.h"
+#include "platform/posix/PendingFile.h"
 
 #include "platform/posix/RemoveOnSignal.h"
 
@@ -10,7 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace gyrelle::render {
+namespace gyrelle {
 namespace {
 
 namespace fs = std::filesystem;
@@ -165,4 +165,4 @@ bool PendingFile::commit(std::string& error) {
     return true;
 }
 
-} // namespace gyrelle::render
+} // namespace gyrelle
