@@ -6,12 +6,22 @@
 
 namespace gyrelle {
 
-Win32ImageSurface::Win32ImageSurface(int width, int height, double pixelRatio)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+Win32ImageSurface::Win32ImageSurface(int width, int height, double pixelRatio) {
+    resize(width, height, pixelRatio);
+}
+
+Win32ImageSurface::~Win32ImageSurface() {
+    release();
+}
+
+void Win32ImageSurface::resize(int width, int height, double pixelRatio) {
+    release();
+    width = std::max(width, 1);
+    height = std::max(height, 1);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_; // top-down: row 0 is the top
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down: row 0 is the top
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB; // 0x00RRGGBB, the raster's layout
@@ -19,23 +29,33 @@ Win32ImageSurface::Win32ImageSurface(int width, int height, double pixelRatio)
     memory_ = CreateCompatibleDC(nullptr);
     bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (memory_ == nullptr || bitmap_ == nullptr || bits == nullptr) {
+        release();
         throw std::runtime_error("no memory for the saver's picture");
     }
     previous_ = SelectObject(memory_, bitmap_);
-    bits_ = static_cast<std::uint32_t*>(bits);
-    std::memset(bits_, 0,
-                static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+    auto* const pixels = static_cast<std::uint32_t*>(bits);
+    std::memset(pixels, 0,
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
                     sizeof(std::uint32_t));
-    pixels_.emplace(bits_, width_, height_, width_, pixelRatio);
+    pixels_.emplace(pixels, width, height, width, pixelRatio);
+    pixels_->setDrawWidth(drawWidth_);
 }
 
-Win32ImageSurface::~Win32ImageSurface() {
+void Win32ImageSurface::setDrawWidth(int width) {
+    drawWidth_ = width;
+    pixels_->setDrawWidth(width);
+}
+
+void Win32ImageSurface::release() {
+    pixels_.reset();
     if (memory_ != nullptr) {
         SelectObject(memory_, previous_);
         DeleteDC(memory_);
+        memory_ = nullptr;
     }
     if (bitmap_ != nullptr) {
         DeleteObject(bitmap_);
+        bitmap_ = nullptr;
     }
 }
 

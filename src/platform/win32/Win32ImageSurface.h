@@ -9,18 +9,26 @@
 namespace gyrelle {
 
 // The saver's picture: a 32-bit top-down DIB section that src/raster draws into. WM_PAINT
-// copies from it, so a part of the window that was covered comes back.
-class Win32ImageSurface {
+// copies from it, so a part of the window that was covered comes back. The screener keeps
+// drawing on this one surface when a display change gives it a new picture.
+class Win32ImageSurface final : public DrawingSurface {
 public:
     // `pixelRatio` device pixels per logical pixel: the monitor's DPI over 96.
     Win32ImageSurface(int width, int height, double pixelRatio);
-    ~Win32ImageSurface();
+    ~Win32ImageSurface() override;
     Win32ImageSurface(const Win32ImageSurface&) = delete;
     Win32ImageSurface& operator=(const Win32ImageSurface&) = delete;
 
-    DrawingSurface& surface() { return *pixels_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    // A new black picture of this size, as on a fresh start; the pen keeps its width.
+    void resize(int width, int height, double pixelRatio);
+
+    void setScale(double x1, double y1, double x2, double y2) override {
+        pixels_->setScale(x1, y1, x2, y2);
+    }
+    void clear() override { pixels_->clear(); }
+    void plotPoint(float x, float y, Color color) override { pixels_->plotPoint(x, y, color); }
+    void lineTo(float x, float y, Color color) override { pixels_->lineTo(x, y, color); }
+    void setDrawWidth(int width) override;
 
     // The rectangles changed since the last call, flushed into the image.
     ChangedArea takeChanged() { return pixels_->takeChanged(); }
@@ -28,13 +36,13 @@ public:
     void paint(HDC target, const RECT& area) const;
 
 private:
-    int width_;
-    int height_;
+    void release();
+
     HDC memory_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ previous_ = nullptr;
-    std::uint32_t* bits_ = nullptr;
     std::optional<PixelSurface> pixels_;
+    int drawWidth_ = 1;
 };
 
 } // namespace gyrelle

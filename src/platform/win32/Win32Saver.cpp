@@ -9,6 +9,8 @@ namespace gyrelle {
 namespace {
 
 constexpr const wchar_t* saverClass = L"GyrelleSaver";
+// Posted to the pattern window once the system has told every window of a display change.
+constexpr UINT followDisplaysMessage = WM_APP + 1;
 
 BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, RECT*, LPARAM list) {
     MONITORINFO info = {};
@@ -34,6 +36,10 @@ int heightOf(const RECT& r) {
     return r.bottom - r.top;
 }
 
+double pixelRatioOf(const MonitorArea& monitor) {
+    return static_cast<double>(monitor.dpi) / USER_DEFAULT_SCREEN_DPI;
+}
+
 } // namespace
 
 std::vector<MonitorArea> allMonitors() {
@@ -50,19 +56,14 @@ Win32Saver::Win32Saver(Module11& module, ProcessServices& process, RandomSource&
                        std::filesystem::path settingsPath)
     : monitors_(allMonitors()),
       image_(widthOf(monitors_.front().area), heightOf(monitors_.front().area),
-             static_cast<double>(monitors_.front().dpi) / USER_DEFAULT_SCREEN_DPI),
-      screener_(module, {image_.surface(), random, cursor_, process, timer_},
-                std::move(settingsPath)) {}
+             pixelRatioOf(monitors_.front())),
+      screener_(module, {image_, random, cursor_, process, timer_}, std::move(settingsPath)) {}
 
 void Win32Saver::open() {
     registerWindowClass(saverClass, &forwardToOwner<Win32Saver>,
                         static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     for (const MonitorArea& monitor : monitors_) {
-        const RECT& r = monitor.area;
-        const HWND window = CreateWindowExW(WS_EX_TOPMOST, saverClass, L"ScreenSaver", WS_POPUP,
-                                            r.left, r.top, widthOf(r), heightOf(r), nullptr,
-                                            nullptr, GetModuleHandleW(nullptr), this);
-        windows_.push_back(window);
+        windows_.push_back(createWindow(monitor.area));
     }
     patternWindow_ = windows_.front();
     timer_.attach(patternWindow_);
@@ -76,6 +77,34 @@ void Win32Saver::open() {
     }
     SetForegroundWindow(patternWindow_);
     SetFocus(patternWindow_);
+}
+
+HWND Win32Saver::createWindow(const RECT& area) {
+    return CreateWindowExW(WS_EX_TOPMOST, saverClass, L"ScreenSaver", WS_POPUP, area.left, area.top,
+                           widthOf(area), heightOf(area), nullptr, nullptr,
+                           GetModuleHandleW(nullptr), this);
+}
+
+// Monitors came, went or changed size: the pattern window, which holds the focus and the
+// timer, moves onto the primary monitor with a new black picture of its size, as on a fresh
+// start, and every other monitor gets a new black window.
+void Win32Saver::followDisplays() {
+    displaysChanging_ = false;
+    monitors_ = allMonitors();
+    const MonitorArea& primary = monitors_.front();
+    image_.resize(widthOf(primary.area), heightOf(primary.area), pixelRatioOf(primary));
+    for (std::size_t i = 1; i < windows_.size(); ++i) {
+        DestroyWindow(windows_[i]);
+    }
+    windows_.resize(1);
+    const RECT& r = primary.area;
+    SetWindowPos(patternWindow_, HWND_TOPMOST, r.left, r.top, widthOf(r), heightOf(r),
+                 SWP_NOACTIVATE);
+    InvalidateRect(patternWindow_, nullptr, FALSE);
+    for (std::size_t i = 1; i < monitors_.size(); ++i) {
+        windows_.push_back(createWindow(monitors_[i].area));
+        ShowWindow(windows_.back(), SW_SHOWNOACTIVATE);
+    }
 }
 
 LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -103,6 +132,15 @@ LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         break;
     case WM_CLOSE:
         screener_.Form_Unload();
+        return 0;
+    case WM_DISPLAYCHANGE:
+        if (!displaysChanging_) {
+            displaysChanging_ = true;
+            PostMessageW(patternWindow_, followDisplaysMessage, 0, 0);
+        }
+        return 0;
+    case followDisplaysMessage:
+        followDisplays();
         return 0;
     case WM_ENDSESSION:
         if (w != FALSE) {

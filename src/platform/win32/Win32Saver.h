@@ -38,6 +38,8 @@ public:
 
 private:
     bool handleInput(HWND window, UINT message, LPARAM l);
+    HWND createWindow(const RECT& area);
+    void followDisplays();
     void paint(HWND window);
     void tick();
 
@@ -48,6 +50,7 @@ private:
     screener screener_;
     std::vector<HWND> windows_;
     HWND patternWindow_ = nullptr;
+    bool displaysChanging_ = false; // a followDisplays is posted
 };
 
 } // namespace gyrelle

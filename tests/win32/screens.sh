@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The saver of gyrelle.scr follows a display change: when another program grows the display
+# from 1280x720 to 1920x1080, its window covers the new size and the patterns reach the part
+# that was added.
+# Usage: screens.sh PATH_TO_GYRELLE_SCR PATH_TO_CHANGE_DISPLAY_EXE
+source "$(dirname "$0")/lib.bash" "$1"
+change_display=$(realpath "$2")
+command -v xrandr >/dev/null || fail "xrandr is missing (scripts/deps test installs it)"
+start_x 1920x1080x24
+xrandr --newmode small 74.50 1280 1344 1472 1664 720 723 728 748 -hsync +vsync
+xrandr --addmode screen small
+xrandr --output screen --mode small
+
+# Waits (at most 20 s) until the window $1 is $2 ("1920x1080+0+0").
+wait_for_geometry() {
+    local geometry
+    for _ in $(seq 100); do
+        eval "$(xdotool getwindowgeometry --shell "$1")"
+        geometry="${WIDTH}x${HEIGHT}+${X}+${Y}"
+        [ "$geometry" = "$2" ] && return 0
+        sleep 0.2
+    done
+    fail "the window is $geometry, not $2"
+}
+
+# True when anything in the part of the screen beyond 1280x720 is not black.
+added_part_lit() {
+    import -window root -depth 8 "$work/screen.png" 2>/dev/null &&
+        [ "$(convert "$work/screen.png" -crop 640x1080+1280+0 -format '%[max]' info:)" != 0 ] ||
+        [ "$(convert "$work/screen.png" -crop 1920x360+0+720 -format '%[max]' info:)" != 0 ]
+}
+
+printf '50,1000,0,1\r\n' >"$ini" # fast ticks that pile up
+start /s
+saver=$last
+window=$(wait_for_window "$saver" ScreenSaver)
+wait_for_geometry "$window" 1280x720+0+0
+wine "$change_display" 1920 1080 || fail "the display mode did not change"
+wait_for_geometry "$window" 1920x1080+0+0
+for _ in $(seq 100); do
+    added_part_lit && break
+    kill -0 "$saver" 2>/dev/null || fail "the saver ended"
+    sleep 0.2
+done
+added_part_lit || fail "nothing was drawn beyond 1280x720"
+kill -0 "$saver" 2>/dev/null || fail "the saver ended"
+echo "grown screen: covered and drawn at 1920x1080"
