@@ -3,11 +3,7 @@
 # size, an added monitor gets a window and a removed one loses it, and a saver started with
 # every output off opens its window when the output comes on.
 source "$(dirname "$0")/lib.bash" "$1"
-command -v xrandr >/dev/null || fail "xrandr is missing (scripts/deps test installs it)"
-start_x 1920x1080x24
-xrandr --newmode small 74.50 1280 1344 1472 1664 720 723 728 748 -hsync +vsync
-xrandr --addmode screen small
-xrandr --output screen --mode small
+start_x_small
 
 # The sizes of the visible saver windows of process $1, sorted: "1280x720+0+0 ...".
 window_sizes() {

@@ -34,3 +34,13 @@ wait_for_drawing() {
     done
     fail "nothing was drawn"
 }
+
+# Starts Xvfb at 1920x1080 and switches its output to a 1280x720 mode, so that a test can
+# grow the screen while a program runs.
+start_x_small() {
+    command -v xrandr >/dev/null || fail "xrandr is missing (scripts/deps test installs it)"
+    start_x 1920x1080x24
+    xrandr --newmode small 74.50 1280 1344 1472 1664 720 723 728 748 -hsync +vsync
+    xrandr --addmode screen small
+    xrandr --output screen --mode small
+}

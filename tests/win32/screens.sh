@@ -5,11 +5,7 @@
 # Usage: screens.sh PATH_TO_GYRELLE_SCR PATH_TO_CHANGE_DISPLAY_EXE
 source "$(dirname "$0")/lib.bash" "$1"
 change_display=$(realpath "$2")
-command -v xrandr >/dev/null || fail "xrandr is missing (scripts/deps test installs it)"
-start_x 1920x1080x24
-xrandr --newmode small 74.50 1280 1344 1472 1664 720 723 728 748 -hsync +vsync
-xrandr --addmode screen small
-xrandr --output screen --mode small
+start_x_small
 
 # Waits (at most 20 s) until the window $1 is $2 ("1920x1080+0+0").
 wait_for_geometry() {
