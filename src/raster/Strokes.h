@@ -128,8 +128,10 @@ bool thinLineInside(Point from, Point to, int width, int height, Plot&& plot) {
     // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
     const double nLow = std::min(n0, n1), nHigh = std::max(n0, n1);
     const auto walk = [&](auto&& plotMN) {
-        double k = 0; // whole numbers, exactly
-        for (int m = m0, i = 0; i <= steps; ++i, m += mStep, k += 1) {
+        for (int m = m0, i = 0; i <= steps; ++i, m += mStep) {
+            // The step count converted afresh, not a double counted up: a chain of additions
+            // would hold every step back by the addition's latency.
+            const double k = i;
             const double onLine = std::min(std::max(atStart + k * perStep, nLow), nHigh);
             plotMN(m, static_cast<int>(onLine));
         }
