@@ -340,6 +340,26 @@ TEST(PixelSurface, LaterClearsFillOnlyWhatWasDrawnSince) {
     EXPECT_EQ(other[static_cast<std::size_t>(199 * image.stride + 299)], black);
 }
 
+// Far more takes between two clears than a piece's mark can count: each take reports only the
+// piece drawn since the one before, and the clear still fills every piece drawn.
+TEST(PixelSurface, EveryTakeReportsOnlyItsOwnDrawingAndAClearAllOfThem) {
+    Image image(320, 200);
+    image.surface.clear();
+    image.surface.takeChanged();
+    for (int take = 0; take < 700; ++take) {
+        const float x = static_cast<float>(take % 20 * 16) + 3.5f;
+        const float y = static_cast<float>(take / 20 * 4) + 1.5f;
+        image.surface.plotPoint(x, y, green);
+        const ChangedArea area = image.surface.takeChanged();
+        ASSERT_EQ(area.pieces.size(), 1u) << take;
+        EXPECT_EQ(area.pieces[0], (PixelRect{take % 20 * 16, take / 20 * 4, 16, 4})) << take;
+    }
+    EXPECT_EQ(image.litCount(), 700);
+    image.surface.clear();
+    EXPECT_EQ(image.litCount(), 0);
+    EXPECT_EQ(image.surface.takeChanged().pieces.size(), 35u); // the 35 rows of pieces drawn
+}
+
 TEST(PixelSurface, ScaleMapsEachAxisAndWidthFollowsThePixelRatio) {
     Image image(200, 100, 2);
     image.surface.plotPoint(10.2f, 20.2f, green); // unscaled: logical units of 2 pixels
