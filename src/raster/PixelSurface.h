@@ -68,8 +68,9 @@ private:
     int height_;
     std::ptrdiff_t stride_;
     double ratio_;
-    bool scaled_ = false;
-    double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    // Device pixel = (logical - origin) x scale on each axis; until setScale, the pixel ratio.
+    double originX_ = 0, originY_ = 0;
+    double scaleX_, scaleY_;
     int penPixels_ = 1;
     raster::Point current_;
     CoverageMask mask_;
