@@ -126,14 +126,16 @@ bool thinLineInside(Point from, Point to, int width, int height, Plot&& plot) {
     const double atStart = fromN + (static_cast<double>(m0) + 0.5 - fromM) * slope;
     const double perStep = static_cast<double>(mStep) * slope;
     // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
-    const double nLow = std::min(n0, n1), nHigh = std::max(n0, n1);
+    // The upper bound is applied to the whole number, where it costs no branch.
+    const double nLow = std::min(n0, n1);
+    const int nHigh = std::max(n0, n1);
     const auto walk = [&](auto&& plotMN) {
         for (int m = m0, i = 0; i <= steps; ++i, m += mStep) {
             // The step count converted afresh, not a double counted up: a chain of additions
             // would hold every step back by the addition's latency.
             const double k = i;
-            const double onLine = std::min(std::max(atStart + k * perStep, nLow), nHigh);
-            plotMN(m, static_cast<int>(onLine));
+            const auto onLine = static_cast<int>(std::max(atStart + k * perStep, nLow));
+            plotMN(m, std::min(onLine, nHigh));
         }
     };
     if (xMajor) {
