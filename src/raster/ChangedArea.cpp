@@ -18,6 +18,7 @@ constexpr int piecesPerTileX = ChangeTracker::tileSize / ChangeTracker::pieceWid
 static_assert(std::endian::native == std::endian::little, "flag bits are read from words");
 
 constexpr std::uint64_t eachByte = 0x0101010101010101u;
+constexpr std::size_t readBeyond = 8; // bytes after the last flag that byteBits may read
 
 // Bit i of the result is bit 7 of byte i of `eight`: the multiplication gathers them into the
 // top byte.
@@ -32,59 +33,54 @@ std::uint64_t zeroBytes(std::uint64_t eight) {
 }
 
 // Bit i set where bytes[i] == value (or, with `nonzero`, where it is not 0), for `count` <= 64
-// bytes, eight at a time.
+// bytes, eight at a time; reads up to 7 bytes beyond them.
 std::uint64_t byteBits(const std::uint8_t* bytes, int count, std::uint8_t value, bool nonzero) {
     const std::uint64_t pattern = value * eachByte;
     std::uint64_t bits = 0;
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (int i = 0; i < count; i += 8) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, bytes + i, sizeof eight);
         const std::uint64_t zeros = zeroBytes(nonzero ? eight : eight ^ pattern);
         bits |= gatherHighBits(nonzero ? ~zeros : zeros) << i;
     }
-    for (; i < count; ++i) {
-        bits |= static_cast<std::uint64_t>(nonzero ? bytes[i] != 0 : bytes[i] == value) << i;
-    }
-    return bits;
+    return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
 }
 
-// Bit words of `count` flags, 64 to a word; bits past `count` are 0.
-template <typename Bits>
-void fillWords(std::vector<std::uint64_t>& words, int count, Bits&& bitsOf) {
-    words.resize(static_cast<std::size_t>((count + 63) >> 6));
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        const int first = static_cast<int>(w) * 64;
-        words[w] = bitsOf(first, std::min(64, count - first));
+// Bit words of `count` flags, 64 to a word, into words[0..]; bits past `count` are 0.
+template <typename Bits> void fillWords(std::uint64_t* words, int count, Bits&& bitsOf) {
+    for (int first = 0; first < count; first += 64) {
+        *words++ = bitsOf(first, std::min(64, count - first));
     }
 }
 
-// Calls run(first, end) for every run of set bits among the first `count` of `words`, end
-// past the run: a run costs a few bit scans, an empty stretch next to nothing.
-template <typename Run>
-void forEachRun(const std::vector<std::uint64_t>& words, int count, Run&& run) {
-    const int wordCount = static_cast<int>(words.size());
-    // The first position at or after `at` whose bit is `set`, or count.
-    const auto next = [&](int at, bool set) {
-        int w = at >> 6;
-        if (w >= wordCount) {
-            return count;
-        }
-        const std::uint64_t flip = set ? 0 : ~std::uint64_t{0};
-        std::uint64_t bits =
-            (words[static_cast<std::size_t>(w)] ^ flip) & (~std::uint64_t{0} << (at & 63));
-        while (bits == 0) {
-            if (++w == wordCount) {
-                return count;
+// Calls run(first, end) for every run of set bits among the first `count` bits of `words`, end
+// past the run. The starts and ends of runs come from each word and the bit before it, so a
+// run costs two bit scans and an empty word next to nothing.
+template <typename Run> void forEachRun(const std::uint64_t* words, int count, Run&& run) {
+    int open = -1; // the start of a run not yet ended
+    std::uint64_t before = 0;
+    for (int base = 0; base < count; base += 64) {
+        const std::uint64_t bits = *words++;
+        const std::uint64_t shifted = bits << 1 | before;
+        std::uint64_t starts = bits & ~shifted, ends = ~bits & shifted;
+        before = bits >> 63;
+        for (;;) { // starts and ends alternate
+            std::uint64_t& next = open < 0 ? starts : ends;
+            if (next == 0) {
+                break;
             }
-            bits = words[static_cast<std::size_t>(w)] ^ flip;
+            const int at = base + std::countr_zero(next);
+            next &= next - 1;
+            if (open < 0) {
+                open = at;
+            } else {
+                run(open, at);
+                open = -1;
+            }
         }
-        return std::min(count, (w << 6) + std::countr_zero(bits));
-    };
-    for (int at = next(0, true); at < count;) {
-        const int end = next(at, false);
-        run(at, end);
-        at = next(end, true);
+    }
+    if (open >= 0) {
+        run(open, count);
     }
 }
 
@@ -93,10 +89,11 @@ void forEachRun(const std::vector<std::uint64_t>& words, int count, Run&& run) {
 ChangeTracker::ChangeTracker(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       across_(countFor(width, pieceShiftX)), down_(countFor(height, pieceShiftY)),
-      marks_(static_cast<std::size_t>(across_) * static_cast<std::size_t>(down_)),
+      marks_(static_cast<std::size_t>(across_) * static_cast<std::size_t>(down_) + readBeyond),
       cleared_(marks_.size()), drawnTop_(none), drawnBottom_(-1),
-      tileRow_(static_cast<std::size_t>(countFor(width, tileShift))), left_(none), top_(none),
-      right_(-1), bottom_(-1) {}
+      tileRow_(static_cast<std::size_t>(countFor(width, tileShift)) + readBeyond),
+      words_(static_cast<std::size_t>(countFor(static_cast<int>(across_), 6))), left_(none),
+      top_(none), right_(-1), bottom_(-1) {}
 
 void ChangeTracker::markAll() {
     anyCleared_ = true;
@@ -127,7 +124,7 @@ ChangedArea ChangeTracker::take() {
         const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_ + firstPiece;
         const std::uint8_t* marks = marks_.data() + offset;
         std::uint8_t* cleared = cleared_.data() + offset;
-        fillWords(words_, pieceCount, [&](int first, int count) {
+        fillWords(words_.data(), pieceCount, [&](int first, int count) {
             const std::uint64_t drawn = byteBits(marks + first, count, take_, false);
             // What a clear filled changed too, though it was not drawn on.
             return anyCleared_ ? drawn | byteBits(cleared + first, count, 0, true) : drawn;
@@ -135,7 +132,7 @@ ChangedArea ChangeTracker::take() {
         if (anyCleared_) {
             std::memset(cleared, 0, static_cast<std::size_t>(pieceCount));
         }
-        forEachRun(words_, pieceCount, [&](int runFirst, int runEnd) {
+        forEachRun(words_.data(), pieceCount, [&](int runFirst, int runEnd) {
             const int first = firstPiece + runFirst, end = firstPiece + runEnd;
             const int left = first * pieceWidth, top = row * pieceHeight;
             area.pieces.push_back({left, top, std::min(end * pieceWidth, width_) - left,
@@ -147,10 +144,10 @@ ChangedArea ChangeTracker::take() {
         if (lastOfTiles) {
             const int top = (row << pieceShiftY) / tileSize * tileSize;
             const int tileCount = lastTile - firstTile + 1;
-            fillWords(words_, tileCount, [&](int first, int count) {
+            fillWords(words_.data(), tileCount, [&](int first, int count) {
                 return byteBits(tileRow_.data() + firstTile + first, count, 0, true);
             });
-            forEachRun(words_, tileCount, [&](int runFirst, int runEnd) {
+            forEachRun(words_.data(), tileCount, [&](int runFirst, int runEnd) {
                 const int left = (firstTile + runFirst) * tileSize;
                 area.tiles.push_back({left, top,
                                       std::min((firstTile + runEnd) * tileSize, width_) - left,
