@@ -130,7 +130,7 @@ ChangedArea ChangeTracker::take() {
             return anyCleared_ ? drawn | byteBits(cleared + first, count, 0, true) : drawn;
         });
         if (anyCleared_) {
-            std::memset(cleared, 0, static_cast<std::size_t>(pieceCount));
+            std::fill_n(cleared, pieceCount, std::uint8_t{0});
         }
         forEachRun(words_.data(), pieceCount, [&](int runFirst, int runEnd) {
             const int first = firstPiece + runFirst, end = firstPiece + runEnd;
