@@ -157,8 +157,19 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
         flush();
         maskPixel_ = pixel;
     }
-    raster::capsule(from, to, penPixels_ / 2.0, width_, height_,
-                    [this](int y, int first, int last) { mask_.setSpan(y, first, last); });
+    // The stroke's bounds are gathered in locals and widen the mask's once: widening them
+    // row by row chained every row to the last through memory.
+    int top = height_, bottom = -1, left = width_, right = -1;
+    raster::capsule(from, to, penPixels_ / 2.0, width_, height_, [&](int y, int first, int last) {
+        mask_.setSpan(y, first, last);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, first);
+        right = std::max(right, last);
+    });
+    if (bottom >= 0) {
+        mask_.include(left, top, right, bottom);
+    }
 }
 
 // Most segments of a pattern lie within the image: they take the path without clipping, with
