@@ -51,6 +51,7 @@ void PixelSurface::setScale(double x1, double y1, double x2, double y2) {
 // a later clear fills just their pieces, and reports just them as changed.
 void PixelSurface::clear() {
     mask_.discard(); // the clear covers whatever it held
+    forgetLastEnd();
     if (height_ == 0) {
         return;
     }
@@ -67,6 +68,7 @@ void PixelSurface::clear() {
 
 void PixelSurface::clearAll() {
     mask_.discard();
+    forgetLastEnd();
     if (height_ == 0) {
         return;
     }
@@ -99,6 +101,7 @@ void PixelSurface::lineTo(float x, float y, Color color) {
 
 void PixelSurface::setDrawWidth(int width) {
     flush();
+    forgetLastEnd();
     const double pixels = std::round(std::max(width, 1) * ratio_);
     penPixels_ = static_cast<int>(std::clamp(pixels, 1.0, 1e4));
 }
@@ -156,17 +159,24 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
     if (pixel != maskPixel_) {
         flush();
         maskPixel_ = pixel;
+        forgetLastEnd();
     }
+    // A stroke that starts where the last one of its colour and width ended leaves out the disc
+    // around that point: the last one painted it, bit for bit, and a pattern's strokes all join.
+    const bool continues = lastEndKnown_ && from.x == lastEnd_.x && from.y == lastEnd_.y;
+    lastEnd_ = to;
+    lastEndKnown_ = true;
     // The stroke's bounds are gathered in locals and widen the mask's once: widening them
     // row by row chained every row to the last through memory.
     int top = height_, bottom = -1, left = width_, right = -1;
-    raster::capsule(from, to, penPixels_ / 2.0, width_, height_, [&](int y, int first, int last) {
-        mask_.setSpan(y, first, last);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-        left = std::min(left, first);
-        right = std::max(right, last);
-    });
+    raster::capsule(from, to, penPixels_ / 2.0, width_, height_, !continues,
+                    [&](int y, int first, int last) {
+                        mask_.setSpan(y, first, last);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                        left = std::min(left, first);
+                        right = std::max(right, last);
+                    });
     if (bottom >= 0) {
         mask_.include(left, top, right, bottom);
     }

@@ -180,9 +180,12 @@ private:
 // Every pixel whose (nudged) centre lies within `radius` of the segment from `from` to `to`: a
 // stroke with round ends. The shape is convex, so each row holds one span, the union of the
 // spans of the two end discs and of the band between them. Calls span(row, first, last) for
-// the rows and columns within width x height.
+// the rows and columns within width x height. Without `fromDisc` the disc around `from` is left
+// out (the band and the other disc are convex still): for a stroke that continues one whose
+// disc around the same point is already painted.
 template <typename Span>
-void capsule(Point from, Point to, double radius, int width, int height, Span&& span) {
+void capsule(Point from, Point to, double radius, int width, int height, bool fromDisc,
+             Span&& span) {
     const double ax = from.x - sampleOffset, ay = from.y - sampleOffset;
     const double bx = to.x - sampleOffset, by = to.y - sampleOffset;
     if (std::max(ax, bx) + radius < 0 || std::min(ax, bx) - radius > width - 1 ||
@@ -213,7 +216,9 @@ void capsule(Point from, Point to, double radius, int width, int height, Span&& 
             }
         };
         const double ty = row - ay;
-        disc(ax, ty);
+        if (fromDisc || isDot) {
+            disc(ax, ty);
+        }
         disc(bx, row - by);
         if (!isDot) {
             double bandLo = -INFINITY, bandHi = INFINITY;

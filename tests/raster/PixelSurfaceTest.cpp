@@ -180,6 +180,38 @@ TEST(PixelSurface, WideStrokesAreExactlyThePixelsWithinHalfTheWidth) {
     }
 }
 
+// A chain of strokes, as a pattern draws them, is the pixels within half the width of any of
+// its segments: each stroke leaves out the end disc its predecessor painted, and nothing else.
+TEST(PixelSurface, AChainOfWideStrokesIsThePixelsWithinHalfTheWidthOfItsSegments) {
+    const float chain[][2] = {{5.2f, 6.1f},  {30.7f, 19.3f}, {30.7f, 4.5f}, {8.25f, 4.5f},
+                              {8.25f, 27.f}, {-6.f, 12.f},   {21.5f, 15.f}, {21.5f, 15.f},
+                              {44.f, 29.f},  {12.f, 20.f},   {12.2f, 20.1f}};
+    for (const int width : {2, 5, 17}) {
+        Image image(40, 30);
+        image.surface.setDrawWidth(width);
+        image.surface.plotPoint(chain[0][0], chain[0][1], green);
+        for (const auto& point : chain) {
+            image.surface.lineTo(point[0], point[1], green);
+        }
+        image.surface.flush();
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                bool edge = false, inside = false;
+                for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
+                    const Inside by = byDistance(x, y, chain[i][0], chain[i][1], chain[i + 1][0],
+                                                 chain[i + 1][1], width / 2.0);
+                    edge = edge || by == Inside::Edge;
+                    inside = inside || by == Inside::Yes;
+                }
+                if (inside || !edge) {
+                    ASSERT_EQ(image.lit(x, y), inside)
+                        << "width " << width << ", pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(PixelSurface, NaNPointsDrawNothingAndInfiniteOnesAreFarOff) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
