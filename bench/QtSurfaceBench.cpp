@@ -23,14 +23,17 @@ struct SaverImage {
 };
 
 // The unit: the whole image filled black, as the surface's first clear fills it (later clears
-// fill only what was drawn since, which costs next to nothing when nothing was).
+// fill only what was drawn since, which costs next to nothing when nothing was). The fill
+// alone: taking the changed area is the tracker's work, which the figures measure, not the
+// unit they are measured in.
 void clearQt(benchmark::State& state, int width, int height) {
     SaverImage target(width, height);
-    PixelSurface whole(reinterpret_cast<std::uint32_t*>(target.image.bits()), width, height,
-                       target.image.bytesPerLine() / 4, 1);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(target.image.bits());
+    PixelSurface whole(pixels, width, height, target.image.bytesPerLine() / 4, 1);
     for (auto _ : state) {
         whole.clearAll();
-        benchmark::DoNotOptimize(whole.takeChanged());
+        benchmark::DoNotOptimize(pixels);
+        benchmark::ClobberMemory();
     }
 }
 

@@ -24,8 +24,9 @@ struct Buffer {
 void clearRaster(benchmark::State& state) {
     Buffer target(1920, 1080);
     for (auto _ : state) {
-        target.surface.clearAll();
-        benchmark::DoNotOptimize(target.surface.takeChanged());
+        target.surface.clearAll(); // the fill alone, as the Qt surface's unit
+        benchmark::DoNotOptimize(target.pixels.data());
+        benchmark::ClobberMemory();
     }
 }
 

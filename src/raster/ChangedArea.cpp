@@ -1,6 +1,7 @@
 #include "raster/ChangedArea.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -13,30 +14,73 @@ int countFor(int pixels, int shift) {
 
 constexpr int none = std::numeric_limits<int>::max();
 constexpr int piecesPerTileX = ChangeTracker::tileSize / ChangeTracker::pieceWidth;
-constexpr int piecesPerTileY = ChangeTracker::tileSize / ChangeTracker::pieceHeight;
 
-// Calls run(first, end) for every run of non-zero bytes within marks[from..to], end past the
-// run; eight bytes at a time where they are all zero, as most are.
-template <typename Run> void forEachRun(const std::uint8_t* marks, int from, int to, Run&& run) {
-    int x = from;
-    while (x <= to) {
+static_assert(std::endian::native == std::endian::little, "flag bits are read from words");
+
+constexpr std::uint64_t eachByte = 0x0101010101010101u;
+constexpr std::size_t readBeyond = 8; // bytes after the last flag that byteBits may read
+
+// Bit i of the result is bit 7 of byte i of `eight`: the multiplication gathers them into the
+// top byte.
+std::uint64_t gatherHighBits(std::uint64_t eight) {
+    return (((eight >> 7) & eachByte) * 0x0102040810204080u) >> 56;
+}
+
+// 0x80 in each byte of `eight` that is 0, 0 in the others.
+std::uint64_t zeroBytes(std::uint64_t eight) {
+    constexpr std::uint64_t low7 = 0x7f * eachByte;
+    return ~(((eight & low7) + low7) | eight | low7);
+}
+
+// Bit i set where bytes[i] == value (or, with `nonzero`, where it is not 0), for `count` <= 64
+// bytes, eight at a time; reads up to 7 bytes beyond them.
+std::uint64_t byteBits(const std::uint8_t* bytes, int count, std::uint8_t value, bool nonzero) {
+    const std::uint64_t pattern = value * eachByte;
+    std::uint64_t bits = 0;
+    for (int i = 0; i < count; i += 8) {
         std::uint64_t eight = 0;
-        if (x + 8 <= to + 1) {
-            std::memcpy(&eight, marks + x, sizeof eight);
-            if (eight == 0) {
-                x += 8;
-                continue;
+        std::memcpy(&eight, bytes + i, sizeof eight);
+        const std::uint64_t zeros = zeroBytes(nonzero ? eight : eight ^ pattern);
+        bits |= gatherHighBits(nonzero ? ~zeros : zeros) << i;
+    }
+    return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
+}
+
+// Bit words of `count` flags, 64 to a word, into words[0..]; bits past `count` are 0.
+template <typename Bits> void fillWords(std::uint64_t* words, int count, Bits&& bitsOf) {
+    for (int first = 0; first < count; first += 64) {
+        *words++ = bitsOf(first, std::min(64, count - first));
+    }
+}
+
+// Calls run(first, end) for every run of set bits among the first `count` bits of `words`, end
+// past the run. The starts and ends of runs come from each word and the bit before it, so a
+// run costs two bit scans and an empty word next to nothing.
+template <typename Run> void forEachRun(const std::uint64_t* words, int count, Run&& run) {
+    int open = -1; // the start of a run not yet ended
+    std::uint64_t before = 0;
+    for (int base = 0; base < count; base += 64) {
+        const std::uint64_t bits = *words++;
+        const std::uint64_t shifted = bits << 1 | before;
+        std::uint64_t starts = bits & ~shifted, ends = ~bits & shifted;
+        before = bits >> 63;
+        for (;;) { // starts and ends alternate
+            std::uint64_t& next = open < 0 ? starts : ends;
+            if (next == 0) {
+                break;
+            }
+            const int at = base + std::countr_zero(next);
+            next &= next - 1;
+            if (open < 0) {
+                open = at;
+            } else {
+                run(open, at);
+                open = -1;
             }
         }
-        if (marks[x] == 0) {
-            ++x;
-            continue;
-        }
-        const int first = x;
-        while (x <= to && marks[x] != 0) {
-            ++x;
-        }
-        run(first, x);
+    }
+    if (open >= 0) {
+        run(open, count);
     }
 }
 
@@ -45,33 +89,23 @@ template <typename Run> void forEachRun(const std::uint8_t* marks, int from, int
 ChangeTracker::ChangeTracker(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       across_(countFor(width, pieceShiftX)), down_(countFor(height, pieceShiftY)),
-      marks_(static_cast<std::size_t>(across_) * static_cast<std::size_t>(down_)),
-      cleared_(marks_.size()), drawn_(marks_.size()),
-      changedRow_(static_cast<std::size_t>(across_)), drawnTop_(none), drawnBottom_(-1),
-      tileRow_(static_cast<std::size_t>(countFor(width, tileShift))), left_(none), top_(none),
-      right_(-1), bottom_(-1) {}
-
-void ChangeTracker::markTile(int tileX, int tileY) {
-    const int firstRow = tileY * piecesPerTileY;
-    const int lastRow = std::min(firstRow + piecesPerTileY, down_);
-    const auto first = static_cast<std::ptrdiff_t>(tileX) * piecesPerTileX;
-    const std::ptrdiff_t count = std::min<std::ptrdiff_t>(piecesPerTileX, across_ - first);
-    for (int row = firstRow; row < lastRow; ++row) {
-        std::fill_n(pieceRow(row) + first, count, std::uint8_t{1});
-    }
-}
+      marks_(static_cast<std::size_t>(across_) * static_cast<std::size_t>(down_) + readBeyond),
+      cleared_(marks_.size()), drawnTop_(none), drawnBottom_(-1),
+      tileRow_(static_cast<std::size_t>(countFor(width, tileShift)) + readBeyond),
+      words_(static_cast<std::size_t>(countFor(static_cast<int>(across_), 6))), left_(none),
+      top_(none), right_(-1), bottom_(-1) {}
 
 void ChangeTracker::markAll() {
     anyCleared_ = true;
     std::fill(cleared_.begin(), cleared_.end(), std::uint8_t{1});
     std::fill(marks_.begin(), marks_.end(), std::uint8_t{0});
-    std::fill(drawn_.begin(), drawn_.end(), std::uint8_t{0});
+    take_ = 1;
     drawnTop_ = none;
     drawnBottom_ = -1;
     include(0, 0, width_ - 1, height_ - 1);
 }
 
-// Only the pieces within the bounds can be marked: the rest is neither scanned nor cleared. A
+// Only the pieces within the bounds can be marked by this take: the rest is not scanned. A
 // tile is touched when any of its pieces is, so both lists come from one scan of the pieces.
 ChangedArea ChangeTracker::take() {
     ChangedArea area;
@@ -79,41 +113,44 @@ ChangedArea ChangeTracker::take() {
         return area;
     }
     area.bounds = {left_, top_, right_ - left_ + 1, bottom_ - top_ + 1};
+    // Consecutive patterns are alike in size: room for the last one's runs saves regrowing.
+    area.pieces.reserve(piecesTaken_);
+    area.tiles.reserve(tilesTaken_);
     const int firstPiece = left_ >> pieceShiftX, lastPiece = right_ >> pieceShiftX;
+    const int pieceCount = lastPiece - firstPiece + 1;
     const int lastRow = bottom_ >> pieceShiftY;
     const int firstTile = left_ >> tileShift, lastTile = right_ >> tileShift;
     for (int row = top_ >> pieceShiftY; row <= lastRow; ++row) {
-        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_;
-        std::uint8_t* marks = marks_.data() + offset;
-        std::uint8_t* drawn = drawn_.data() + offset;
-        const std::uint8_t* changed = marks;
-        if (anyCleared_) { // what a clear filled changed too, though it was not drawn on
-            std::uint8_t* cleared = cleared_.data() + offset;
-            for (int x = firstPiece; x <= lastPiece; ++x) {
-                changedRow_[static_cast<std::size_t>(x)] = marks[x] | cleared[x];
-            }
-            std::memset(cleared + firstPiece, 0,
-                        static_cast<std::size_t>(lastPiece - firstPiece + 1));
-            changed = changedRow_.data();
+        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_ + firstPiece;
+        const std::uint8_t* marks = marks_.data() + offset;
+        std::uint8_t* cleared = cleared_.data() + offset;
+        fillWords(words_.data(), pieceCount, [&](int first, int count) {
+            const std::uint64_t drawn = byteBits(marks + first, count, take_, false);
+            // What a clear filled changed too, though it was not drawn on.
+            return anyCleared_ ? drawn | byteBits(cleared + first, count, 0, true) : drawn;
+        });
+        if (anyCleared_) {
+            std::fill_n(cleared, pieceCount, std::uint8_t{0});
         }
-        forEachRun(changed, firstPiece, lastPiece, [&](int first, int end) {
+        forEachRun(words_.data(), pieceCount, [&](int runFirst, int runEnd) {
+            const int first = firstPiece + runFirst, end = firstPiece + runEnd;
             const int left = first * pieceWidth, top = row * pieceHeight;
             area.pieces.push_back({left, top, std::min(end * pieceWidth, width_) - left,
                                    std::min(pieceHeight, height_ - top)});
-            const int piecesPerTile = tileSize / pieceWidth;
-            std::fill(tileRow_.begin() + first / piecesPerTile,
-                      tileRow_.begin() + (end - 1) / piecesPerTile + 1, std::uint8_t{1});
-            for (int x = first; x < end; ++x) {
-                drawn[x] |= marks[x];
-                marks[x] = 0;
-            }
+            std::fill(tileRow_.begin() + first / piecesPerTileX,
+                      tileRow_.begin() + (end - 1) / piecesPerTileX + 1, std::uint8_t{1});
         });
         const bool lastOfTiles = ((row + 1) << pieceShiftY) % tileSize == 0 || row == lastRow;
         if (lastOfTiles) {
             const int top = (row << pieceShiftY) / tileSize * tileSize;
-            forEachRun(tileRow_.data(), firstTile, lastTile, [&](int first, int end) {
-                const int left = first * tileSize;
-                area.tiles.push_back({left, top, std::min(end * tileSize, width_) - left,
+            const int tileCount = lastTile - firstTile + 1;
+            fillWords(words_.data(), tileCount, [&](int first, int count) {
+                return byteBits(tileRow_.data() + firstTile + first, count, 0, true);
+            });
+            forEachRun(words_.data(), tileCount, [&](int runFirst, int runEnd) {
+                const int left = (firstTile + runFirst) * tileSize;
+                area.tiles.push_back({left, top,
+                                      std::min((firstTile + runEnd) * tileSize, width_) - left,
                                       std::min(tileSize, height_ - top)});
             });
             std::fill(tileRow_.begin() + firstTile, tileRow_.begin() + lastTile + 1,
@@ -123,9 +160,22 @@ ChangedArea ChangeTracker::take() {
     drawnTop_ = std::min(drawnTop_, top_ >> pieceShiftY);
     drawnBottom_ = std::max(drawnBottom_, lastRow);
     anyCleared_ = false;
+    piecesTaken_ = area.pieces.size();
+    tilesTaken_ = area.tiles.size();
     left_ = top_ = none;
     right_ = bottom_ = -1;
+    if (++take_ == 0) {
+        renumberTakes();
+    }
     return area;
+}
+
+// After 255 takes without a clear the numbers start again: every earlier take becomes 1.
+void ChangeTracker::renumberTakes() {
+    for (std::uint8_t& mark : marks_) {
+        mark = mark != 0 ? 1 : 0;
+    }
+    take_ = 2;
 }
 
 } // namespace gyrelle

@@ -30,11 +30,12 @@ struct ChangedArea {
 };
 
 // Marks of the touched pieces, for a loop that marks many pixels: a byte per piece of 16x4
-// pixels (ChangeTracker's).
+// pixels (ChangeTracker's), set to the number of the current take.
 struct PieceMarks {
     std::uint8_t* marks;
     std::ptrdiff_t across;
-    void mark(int x, int y) const { marks[(y >> 2) * across + (x >> 4)] = 1; }
+    std::uint8_t take;
+    void mark(int x, int y) const { marks[(y >> 2) * across + (x >> 4)] = take; }
 };
 
 // Tracks the changed pixels of an image in pieces of 16x4 pixels, each row of a piece one
@@ -42,6 +43,10 @@ struct PieceMarks {
 // the few lines it changed rather than its tiles or its bounding box. Pieces of one row copy
 // a fifth less, but their four times larger marks cost the running saver more than that, its
 // caches being cold at every tick.
+//
+// A piece's mark is the number of the take it was last drawn in, 0 for none since the last
+// clear: a take reads the marks and writes none of them, so the marks stay in the caches for
+// the next drawing, and the marks of earlier takes tell a clear what was drawn.
 class ChangeTracker {
 public:
     static constexpr int tileShift = 6; // 64x64 device pixels: one mask word wide
@@ -54,9 +59,7 @@ public:
     ChangeTracker(int width, int height);
 
     void markPixel(int x, int y) { marks().mark(x, y); }
-    // Every piece of a tile.
-    void markTile(int tileX, int tileY);
-    PieceMarks marks() { return {marks_.data(), across_}; }
+    PieceMarks marks() { return {marks_.data(), across_, take_}; }
     // Widens the bounding rectangle; the caller marks the pieces.
     void include(int left, int top, int right, int bottom) {
         left_ = std::min(left_, left);
@@ -72,24 +75,21 @@ public:
     template <typename Fill> void clearDrawn(Fill&& fill);
 
 private:
-    void appendTiles(int tileY, int firstTile, int lastTile, std::vector<PixelRect>& out) const;
-    void appendPieces(int pieceY, int firstPiece, int lastPiece, std::vector<PixelRect>& out) const;
-    std::uint8_t* pieceRow(int pieceY) {
-        return marks_.data() + static_cast<std::ptrdiff_t>(pieceY) * across_;
-    }
+    void renumberTakes();
 
     int width_;
     int height_;
-    std::ptrdiff_t across_;                // pieces per row of pieces
-    int down_;                             // rows of pieces
-    std::vector<std::uint8_t> marks_;      // pieces drawn on since the last take
-    std::vector<std::uint8_t> cleared_;    // pieces filled by a clear since the last take
-    std::vector<std::uint8_t> drawn_;      // pieces drawn on, taken since the last clear
-    std::vector<std::uint8_t> changedRow_; // one row of pieces, while taking
-    int drawnTop_, drawnBottom_;           // the rows of pieces drawn_ may hold, inclusive
-    bool anyCleared_ = false;              // whether cleared_ holds any
-    std::vector<std::uint8_t> tileRow_;    // the touched tiles of one row of tiles, while taking
-    int left_, top_, right_, bottom_;      // inclusive; left_ > right_ when nothing changed
+    std::ptrdiff_t across_;             // pieces per row of pieces
+    int down_;                          // rows of pieces
+    std::vector<std::uint8_t> marks_;   // the take each piece was drawn in, 0 for none
+    std::vector<std::uint8_t> cleared_; // pieces filled by a clear since the last take
+    std::uint8_t take_ = 1;             // the number of the coming take
+    int drawnTop_, drawnBottom_;        // the rows of pieces marks_ may hold, inclusive
+    bool anyCleared_ = false;           // whether cleared_ holds any
+    std::vector<std::uint8_t> tileRow_; // the touched tiles of one row of tiles, while taking
+    std::vector<std::uint64_t> words_;  // a row's changed pieces as bits, while taking
+    std::size_t piecesTaken_ = 0, tilesTaken_ = 0; // the runs of the last take
+    int left_, top_, right_, bottom_;              // inclusive; left_ > right_ when nothing changed
 };
 
 template <typename Fill> void ChangeTracker::clearDrawn(Fill&& fill) {
@@ -98,16 +98,15 @@ template <typename Fill> void ChangeTracker::clearDrawn(Fill&& fill) {
     for (int row = top; row <= bottom; ++row) {
         const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_;
         std::uint8_t* marks = marks_.data() + offset;
-        std::uint8_t* drawn = drawn_.data() + offset;
         std::uint8_t* cleared = cleared_.data() + offset;
         for (std::ptrdiff_t x = 0; x < across_;) {
-            if ((marks[x] | drawn[x]) == 0) {
+            if (marks[x] == 0) {
                 ++x;
                 continue;
             }
             const std::ptrdiff_t first = x;
-            while (x < across_ && (marks[x] | drawn[x]) != 0) {
-                marks[x] = drawn[x] = 0;
+            while (x < across_ && marks[x] != 0) {
+                marks[x] = 0;
                 cleared[x] = 1;
                 ++x;
             }
@@ -122,6 +121,7 @@ template <typename Fill> void ChangeTracker::clearDrawn(Fill&& fill) {
     drawnTop_ = std::numeric_limits<int>::max();
     drawnBottom_ = -1;
     anyCleared_ = true;
+    take_ = 1; // no marks are left
 }
 
 } // namespace gyrelle

@@ -14,12 +14,9 @@ class CoverageMask {
 public:
     CoverageMask(int width, int height);
 
-    // Sets pixels first..last (inclusive, within the width) of a row within the height.
+    // Sets pixels first..last (inclusive, within the width) of a row within the height; the
+    // caller widens the bounds with include(), once for many spans.
     void setSpan(int row, int first, int last) {
-        topRow_ = std::min(topRow_, row);
-        bottomRow_ = std::max(bottomRow_, row);
-        left_ = std::min(left_, first);
-        right_ = std::max(right_, last);
         std::uint64_t* words = rowWords(row);
         const int firstWord = first >> 6;
         const int lastWord = last >> 6;

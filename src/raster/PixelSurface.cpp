@@ -15,10 +15,11 @@ std::uint32_t toPixel(Color color) {
 
 constexpr std::uint32_t black = 0xff000000u;
 
-// Maps v from [from, to] onto [0, size]; a degenerate range maps onto 0.
-double mapAxis(double v, double from, double to, double size) {
+// The device pixels per logical unit that map [from, to] onto [0, size]; 0 for a degenerate
+// range, which maps every finite point onto 0.
+double pixelsPerUnit(double from, double to, double size) {
     const double span = to - from;
-    return span == 0 ? 0 : (v - from) / span * size;
+    return span == 0 ? 0 : size / span;
 }
 
 // Far outside the image nothing shows; bounding keeps the pixel arithmetic in range.
@@ -34,22 +35,23 @@ PixelSurface::PixelSurface(std::uint32_t* pixels, int width, int height,
                            std::ptrdiff_t stridePixels, double pixelRatio)
     : pixels_(pixels), width_(pixels == nullptr ? 0 : std::max(width, 0)),
       height_(pixels == nullptr ? 0 : std::max(height, 0)), stride_(stridePixels),
-      ratio_(std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1), mask_(width_, height_),
-      changes_(width_, height_) {}
+      ratio_(std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1), scaleX_(ratio_),
+      scaleY_(ratio_), mask_(width_, height_), changes_(width_, height_) {}
 
 void PixelSurface::setScale(double x1, double y1, double x2, double y2) {
     flush();
-    scaled_ = true;
-    left_ = x1;
-    top_ = y1;
-    right_ = x2;
-    bottom_ = y2;
+    // A multiplication per point rather than a division: the divisions held up every segment.
+    originX_ = x1;
+    originY_ = y1;
+    scaleX_ = pixelsPerUnit(x1, x2, width_);
+    scaleY_ = pixelsPerUnit(y1, y2, height_);
 }
 
 // Once the whole buffer has been filled, only the pixels drawn since can differ from black:
 // a later clear fills just their pieces, and reports just them as changed.
 void PixelSurface::clear() {
     mask_.discard(); // the clear covers whatever it held
+    forgetLastEnd();
     if (height_ == 0) {
         return;
     }
@@ -66,6 +68,7 @@ void PixelSurface::clear() {
 
 void PixelSurface::clearAll() {
     mask_.discard();
+    forgetLastEnd();
     if (height_ == 0) {
         return;
     }
@@ -98,6 +101,7 @@ void PixelSurface::lineTo(float x, float y, Color color) {
 
 void PixelSurface::setDrawWidth(int width) {
     flush();
+    forgetLastEnd();
     const double pixels = std::round(std::max(width, 1) * ratio_);
     penPixels_ = static_cast<int>(std::clamp(pixels, 1.0, 1e4));
 }
@@ -135,9 +139,7 @@ ChangedArea PixelSurface::takeChanged() {
 }
 
 raster::Point PixelSurface::toDevice(float x, float y) const {
-    const raster::Point device = scaled_ ? raster::Point{mapAxis(x, left_, right_, width_),
-                                                         mapAxis(y, top_, bottom_, height_)}
-                                         : raster::Point{x * ratio_, y * ratio_};
+    const raster::Point device{(x - originX_) * scaleX_, (y - originY_) * scaleY_};
     // Written so that a NaN stays one, as std::clamp does.
     const auto bounded = [](double v) {
         return v < -farAway ? -farAway : v > farAway ? farAway : v;
@@ -157,9 +159,27 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
     if (pixel != maskPixel_) {
         flush();
         maskPixel_ = pixel;
+        forgetLastEnd();
     }
-    raster::capsule(from, to, penPixels_ / 2.0, width_, height_,
-                    [this](int y, int first, int last) { mask_.setSpan(y, first, last); });
+    // A stroke that starts where the last one of its colour and width ended leaves out the disc
+    // around that point: the last one painted it, bit for bit, and a pattern's strokes all join.
+    const bool continues = lastEndKnown_ && from.x == lastEnd_.x && from.y == lastEnd_.y;
+    lastEnd_ = to;
+    lastEndKnown_ = true;
+    // The stroke's bounds are gathered in locals and widen the mask's once: widening them
+    // row by row chained every row to the last through memory.
+    int top = height_, bottom = -1, left = width_, right = -1;
+    raster::capsule(from, to, penPixels_ / 2.0, width_, height_, !continues,
+                    [&](int y, int first, int last) {
+                        mask_.setSpan(y, first, last);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                        left = std::min(left, first);
+                        right = std::max(right, last);
+                    });
+    if (bottom >= 0) {
+        mask_.include(left, top, right, bottom);
+    }
 }
 
 // Most segments of a pattern lie within the image: they take the path without clipping, with

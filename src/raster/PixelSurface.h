@@ -46,6 +46,7 @@ public:
     void setPixels(std::uint32_t* pixels) {
         pixels_ = pixels;
         allKnown_ = false;
+        forgetLastEnd();
     }
     // Makes (x, y) the current point without drawing.
     void moveTo(float x, float y);
@@ -62,18 +63,24 @@ private:
     bool thinInside(raster::Point from, raster::Point to, std::uint32_t pixel);
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
+    void forgetLastEnd() { lastEndKnown_ = false; }
 
     std::uint32_t* pixels_;
     int width_;
     int height_;
     std::ptrdiff_t stride_;
     double ratio_;
-    bool scaled_ = false;
-    double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    // Device pixel = (logical - origin) x scale on each axis; until setScale, the pixel ratio.
+    double originX_ = 0, originY_ = 0;
+    double scaleX_, scaleY_;
     int penPixels_ = 1;
     raster::Point current_;
     CoverageMask mask_;
     std::uint32_t maskPixel_ = 0;
+    // Where the last wide stroke ended, while its disc there is painted in maskPixel_ at the
+    // current width on these pixels.
+    raster::Point lastEnd_;
+    bool lastEndKnown_ = false;
     Color lastColor_{};
     std::uint32_t lastPixel_ = 0xff000000u; // the pixel of lastColor_
     ChangeTracker changes_;

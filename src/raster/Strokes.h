@@ -126,12 +126,16 @@ bool thinLineInside(Point from, Point to, int width, int height, Plot&& plot) {
     const double atStart = fromN + (static_cast<double>(m0) + 0.5 - fromM) * slope;
     const double perStep = static_cast<double>(mStep) * slope;
     // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
-    const double nLow = std::min(n0, n1), nHigh = std::max(n0, n1);
+    // The upper bound is applied to the whole number, where it costs no branch.
+    const double nLow = std::min(n0, n1);
+    const int nHigh = std::max(n0, n1);
     const auto walk = [&](auto&& plotMN) {
-        double k = 0; // whole numbers, exactly
-        for (int m = m0, i = 0; i <= steps; ++i, m += mStep, k += 1) {
-            const double onLine = std::min(std::max(atStart + k * perStep, nLow), nHigh);
-            plotMN(m, static_cast<int>(onLine));
+        for (int m = m0, i = 0; i <= steps; ++i, m += mStep) {
+            // The step count converted afresh, not a double counted up: a chain of additions
+            // would hold every step back by the addition's latency.
+            const double k = i;
+            const auto onLine = static_cast<int>(std::max(atStart + k * perStep, nLow));
+            plotMN(m, std::min(onLine, nHigh));
         }
     };
     if (xMajor) {
@@ -176,9 +180,12 @@ private:
 // Every pixel whose (nudged) centre lies within `radius` of the segment from `from` to `to`: a
 // stroke with round ends. The shape is convex, so each row holds one span, the union of the
 // spans of the two end discs and of the band between them. Calls span(row, first, last) for
-// the rows and columns within width x height.
+// the rows and columns within width x height. Without `fromDisc` the disc around `from` is left
+// out (the band and the other disc are convex still): for a stroke that continues one whose
+// disc around the same point is already painted.
 template <typename Span>
-void capsule(Point from, Point to, double radius, int width, int height, Span&& span) {
+void capsule(Point from, Point to, double radius, int width, int height, bool fromDisc,
+             Span&& span) {
     const double ax = from.x - sampleOffset, ay = from.y - sampleOffset;
     const double bx = to.x - sampleOffset, by = to.y - sampleOffset;
     if (std::max(ax, bx) + radius < 0 || std::min(ax, bx) - radius > width - 1 ||
@@ -209,7 +216,9 @@ void capsule(Point from, Point to, double radius, int width, int height, Span&& 
             }
         };
         const double ty = row - ay;
-        disc(ax, ty);
+        if (fromDisc || isDot) {
+            disc(ax, ty);
+        }
         disc(bx, row - by);
         if (!isDot) {
             double bandLo = -INFINITY, bandHi = INFINITY;

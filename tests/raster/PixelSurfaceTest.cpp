@@ -180,6 +180,38 @@ TEST(PixelSurface, WideStrokesAreExactlyThePixelsWithinHalfTheWidth) {
     }
 }
 
+// A chain of strokes, as a pattern draws them, is the pixels within half the width of any of
+// its segments: each stroke leaves out the end disc its predecessor painted, and nothing else.
+TEST(PixelSurface, AChainOfWideStrokesIsThePixelsWithinHalfTheWidthOfItsSegments) {
+    const float chain[][2] = {{5.2f, 6.1f},  {30.7f, 19.3f}, {30.7f, 4.5f}, {8.25f, 4.5f},
+                              {8.25f, 27.f}, {-6.f, 12.f},   {21.5f, 15.f}, {21.5f, 15.f},
+                              {44.f, 29.f},  {12.f, 20.f},   {12.2f, 20.1f}};
+    for (const int width : {2, 5, 17}) {
+        Image image(40, 30);
+        image.surface.setDrawWidth(width);
+        image.surface.plotPoint(chain[0][0], chain[0][1], green);
+        for (const auto& point : chain) {
+            image.surface.lineTo(point[0], point[1], green);
+        }
+        image.surface.flush();
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                bool edge = false, inside = false;
+                for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
+                    const Inside by = byDistance(x, y, chain[i][0], chain[i][1], chain[i + 1][0],
+                                                 chain[i + 1][1], width / 2.0);
+                    edge = edge || by == Inside::Edge;
+                    inside = inside || by == Inside::Yes;
+                }
+                if (inside || !edge) {
+                    ASSERT_EQ(image.lit(x, y), inside)
+                        << "width " << width << ", pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(PixelSurface, NaNPointsDrawNothingAndInfiniteOnesAreFarOff) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -338,6 +370,26 @@ TEST(PixelSurface, LaterClearsFillOnlyWhatWasDrawnSince) {
     image.surface.clear();
     EXPECT_EQ(image.surface.takeChanged().bounds, (PixelRect{0, 0, 300, 200}));
     EXPECT_EQ(other[static_cast<std::size_t>(199 * image.stride + 299)], black);
+}
+
+// Far more takes between two clears than a piece's mark can count: each take reports only the
+// piece drawn since the one before, and the clear still fills every piece drawn.
+TEST(PixelSurface, EveryTakeReportsOnlyItsOwnDrawingAndAClearAllOfThem) {
+    Image image(320, 200);
+    image.surface.clear();
+    image.surface.takeChanged();
+    for (int take = 0; take < 700; ++take) {
+        const float x = static_cast<float>(take % 20 * 16) + 3.5f;
+        const float y = static_cast<float>(take / 20 * 4) + 1.5f;
+        image.surface.plotPoint(x, y, green);
+        const ChangedArea area = image.surface.takeChanged();
+        ASSERT_EQ(area.pieces.size(), 1u) << take;
+        EXPECT_EQ(area.pieces[0], (PixelRect{take % 20 * 16, take / 20 * 4, 16, 4})) << take;
+    }
+    EXPECT_EQ(image.litCount(), 700);
+    image.surface.clear();
+    EXPECT_EQ(image.litCount(), 0);
+    EXPECT_EQ(image.surface.takeChanged().pieces.size(), 35u); // the 35 rows of pieces drawn
 }
 
 TEST(PixelSurface, ScaleMapsEachAxisAndWidthFollowsThePixelRatio) {
