@@ -2,7 +2,7 @@
 
 namespace gyrelle {
 
-// Gives every window the program opens its icon, in all the sizes built into the program, and
+// Gives every window the program opens its icon, in the sizes built into the program, and
 // names the desktop entry, by which a Wayland compositor finds the same icon.
 void useProgramIcon();
 
