@@ -65,6 +65,7 @@ unset XDG_CONFIG_HOME
 
 x_screen=640x480x24
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x-server.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/processes.bash"
 
 # Starts the program in the background; its pid is in $last.
 start() {
@@ -75,31 +76,5 @@ start() {
 
 # Waits (at most 30 s) for a visible saver window of process $1; prints its id.
 wait_for_window() {
-    local id
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --pid "$1" --name '^ScreenSaver$' 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$1" 2>/dev/null || fail "process $1 ended without showing a window"
-        sleep 0.2
-    done
-    fail "no saver window from process $1"
-}
-
-# True when process $1 is gone or has ended and waits to be reaped (its state is Z).
-ended() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
-    [ "$(echo "${stat##*) }" | cut -d' ' -f1)" = Z ]
-}
-
-# Waits (at most 30 s) for process $1 to end and fails unless it ended with status 0.
-wait_for_end() {
-    local status=0
-    for _ in $(seq 300); do
-        ended "$1" && break
-        sleep 0.1
-    done
-    ended "$1" || fail "process $1 did not end"
-    wait "$1" || status=$?
-    [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
+    wait_for_titled_window "$1" ScreenSaver --pid "$1"
 }

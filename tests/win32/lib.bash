@@ -48,6 +48,7 @@ ini="$WINEPREFIX/drive_c/windows/gyrelle.ini"
 
 x_screen=800x600x24
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x-server.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/processes.bash"
 
 # Starts gyrelle.scr with the given arguments in the background; its pid is in $last.
 start() {
@@ -56,29 +57,10 @@ start() {
     started+=("$last")
 }
 
-# Waits (at most 30 s) for a visible window titled $2 of process $1; prints its id.
+# Waits (at most 30 s) for a visible window titled $2 of process $1; prints its id. Wine's
+# windows are not known by the process id of the wine command.
 wait_for_window() {
-    local id
-    for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$1" 2>/dev/null || fail "process $1 ended without showing \"$2\""
-        sleep 0.2
-    done
-    fail "no window \"$2\" from process $1"
-}
-
-# Waits (at most $2 s, 30 by default) for process $1 to end, and fails unless it ended with
-# status 0.
-wait_for_end() {
-    local status=0 tenths=$((${2:-30} * 10))
-    for _ in $(seq "$tenths"); do
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$1" 2>/dev/null && fail "process $1 did not end"
-    wait "$1" || status=$?
-    [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
+    wait_for_titled_window "$1" "$2"
 }
 
 # Fails unless process $1 still shows its window titled $2 after $3 seconds. The window is
