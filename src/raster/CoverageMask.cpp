@@ -5,8 +5,7 @@
 namespace gyrelle {
 
 CoverageMask::CoverageMask(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_((width_ + 63) / 64),
-      words_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_)) {
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_((width_ + 63) / 64) {
     resetBounds();
 }
 

@@ -9,13 +9,20 @@ namespace gyrelle {
 
 // One bit per pixel, rows of 64-bit words, with the rows and words that hold set bits. At
 // 3840x2160 it is about 1 MB, so strokes of one colour can overlap in it cheaply and the
-// pixels are written once per colour rather than once per stroke.
+// pixels are written once per colour rather than once per stroke. The bits are made when
+// first needed: a saver drawing one-pixel lines never holds them.
 class CoverageMask {
 public:
     CoverageMask(int width, int height);
 
-    // Sets pixels first..last (inclusive, within the width) of a row within the height; the
-    // caller widens the bounds with include(), once for many spans.
+    // Makes the bits, all clear, unless they are made; setSpan needs them.
+    void makeBits() {
+        if (words_.empty()) {
+            words_.resize(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_));
+        }
+    }
+    // Sets pixels first..last (inclusive, within the width) of a row within the height, the
+    // bits being made; the caller widens the bounds with include(), once for many spans.
     void setSpan(int row, int first, int last) {
         std::uint64_t* words = rowWords(row);
         const int firstWord = first >> 6;
@@ -32,8 +39,6 @@ public:
         }
         words[lastWord] |= toLast;
     }
-    // Sets one pixel within the image; the caller widens the bounds with include().
-    void setPixel(int x, int y) { rowWords(y)[x >> 6] |= std::uint64_t{1} << (x & 63); }
     void include(int left, int top, int right, int bottom) {
         left_ = std::min(left_, left);
         right_ = std::max(right_, right);

@@ -169,6 +169,7 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
     // The stroke's bounds are gathered in locals and widen the mask's once: widening them
     // row by row chained every row to the last through memory.
     int top = height_, bottom = -1, left = width_, right = -1;
+    mask_.makeBits();
     raster::capsule(from, to, penPixels_ / 2.0, width_, height_, !continues,
                     [&](int y, int first, int last) {
                         mask_.setSpan(y, first, last);
