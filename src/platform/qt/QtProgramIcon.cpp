@@ -1,38 +1,22 @@
 #include "platform/qt/QtProgramIcon.h"
 
-#include <QDirIterator>
+#include "platform/qt/QtIconPixels.h"
+
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 
-// The icons are in this static library; naming them keeps the linker from dropping them.
-static void initialiseIcons() {
-    Q_INIT_RESOURCE(icons);
-}
-
 namespace gyrelle {
-namespace {
 
-// The largest size a window's icon property gets from Qt; larger ones would only be decoded
-// and held (the desktop entry's themed icon has them all).
-constexpr int largestWindowIcon = 128;
-
-} // namespace
-
-// Each size is read as the PNG it is: a name filter would compile a regular expression, and a
-// reader left to guess the format loads every image plugin, a megabyte more of the running
-// saver's memory together.
+// The sizes are pixels built into the program: decoding them as PNGs cost the running saver
+// a third of a megabyte of libpng's and zlib's pages and a few milliseconds at every start.
 void useProgramIcon() {
-    initialiseIcons();
     QIcon icon;
-    QDirIterator files(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QImageReader reader(files.next(), "png");
-        reader.setAutoDetectImageFormat(false);
-        if (reader.size().width() <= largestWindowIcon) {
-            icon.addPixmap(QPixmap::fromImage(reader.read()));
-        }
+    for (const IconPixels& pixels : programIconPixels()) {
+        const QImage image(reinterpret_cast<const uchar*>(pixels.argb), pixels.size, pixels.size,
+                           QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     QGuiApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("gyrelle"));
