@@ -71,11 +71,16 @@ QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* patt
     setGeometry(screen.geometry());
 }
 
-void QtSaverScreen::showChanged(const ChangedArea& changed) {
+void QtSaverScreen::showChanged(ChangedArea&& changed) {
     const QRegion logical =
         toLogical(QtImageSurface::tileRegion(changed), pattern_->devicePixelRatio());
     pending_ += logical;
-    pendingPieces_.insert(pendingPieces_.end(), changed.pieces.begin(), changed.pieces.end());
+    // Taken over rather than copied: after a clear the pieces run to a hundred kilobytes.
+    if (pendingPieces_.empty()) {
+        pendingPieces_ = std::move(changed.pieces);
+    } else {
+        pendingPieces_.insert(pendingPieces_.end(), changed.pieces.begin(), changed.pieces.end());
+    }
     update(logical);
 }
 
@@ -87,7 +92,7 @@ void QtSaverScreen::paintEvent(QPaintEvent* event) {
     }
     present(painter, event->region());
     pending_ = QRegion();
-    pendingPieces_.clear();
+    pendingPieces_ = {}; // the next tick's pieces come with their own room
 }
 
 // The backing store's image, when the pattern's pixels can be copied into it as they are: a
@@ -213,11 +218,11 @@ void QtSaver::closeWindows() {
 
 void QtSaver::tick() {
     screener_.Timer1_Timer();
-    const ChangedArea changed = surface_.takeChanged();
+    ChangedArea changed = surface_.takeChanged();
     if (changed.tiles.empty() || patternWindow_ == nullptr) {
         return;
     }
-    patternWindow_->showChanged(changed);
+    patternWindow_->showChanged(std::move(changed));
 }
 
 void QtSaver::followScreens() {

@@ -29,7 +29,7 @@ public:
 
     // Asks for a repaint of what a tick changed in the pattern (device pixels); the paint that
     // follows copies only the changed pieces when it is that repaint.
-    void showChanged(const ChangedArea& changed);
+    void showChanged(ChangedArea&& changed);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
