@@ -82,6 +82,16 @@ void PixelSurface::clearAll() {
     allKnown_ = true;
 }
 
+void PixelSurface::assumeBlack() {
+    mask_.discard();
+    forgetLastEnd();
+    if (height_ == 0) {
+        return;
+    }
+    changes_.clearDrawn([](const PixelRect&) {}); // their pixels are black already
+    allKnown_ = true;
+}
+
 void PixelSurface::plotPoint(float x, float y, Color color) {
     current_ = toDevice(x, y);
     stroke(current_, current_, color);

@@ -52,6 +52,9 @@ public:
     void moveTo(float x, float y);
     // Fills the whole buffer black, whatever was drawn, as the first clear does.
     void clearAll();
+    // Tells the surface its owner has filled the whole buffer black: what was drawn is reported
+    // as changed, as by a clear, and the next clear fills only what is drawn from now on.
+    void assumeBlack();
     // Writes the gathered strokes into the pixels.
     void flush();
     // Flushes, then returns the pixels changed since the last call and forgets them.

@@ -372,6 +372,28 @@ TEST(PixelSurface, LaterClearsFillOnlyWhatWasDrawnSince) {
     EXPECT_EQ(other[static_cast<std::size_t>(199 * image.stride + 299)], black);
 }
 
+// A buffer its owner filled black is not filled again: the next clear writes nothing and
+// reports nothing, and what was drawn before the owner's fill is reported as changed.
+TEST(PixelSurface, ABufferItsOwnerFilledBlackIsNotFilledAgain) {
+    Image image(300, 200);
+    image.surface.plotPoint(100.5f, 50.5f, green);
+    image.surface.flush();
+    image.at(100, 50) = black;   // the owner's fill
+    image.at(7, 7) = greenPixel; // a pixel the surface takes for black from now on
+    image.surface.assumeBlack();
+    const ChangedArea filled = image.surface.takeChanged();
+    EXPECT_TRUE(contains(filled.bounds, 100, 50));
+    EXPECT_LT(filled.bounds.width * filled.bounds.height, 300 * 200 / 10);
+
+    image.surface.clear();
+    EXPECT_TRUE(image.surface.takeChanged().tiles.empty());
+    EXPECT_TRUE(image.lit(7, 7));
+    image.surface.plotPoint(200.5f, 150.5f, green);
+    image.surface.clear();
+    EXPECT_FALSE(image.lit(200, 150));
+    EXPECT_TRUE(image.lit(7, 7));
+}
+
 // Far more takes between two clears than a piece's mark can count: each take reports only the
 // piece drawn since the one before, and the clear still fills every piece drawn.
 TEST(PixelSurface, EveryTakeReportsOnlyItsOwnDrawingAndAClearAllOfThem) {

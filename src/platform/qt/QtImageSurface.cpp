@@ -43,6 +43,10 @@ void QtImageSurface::setDrawWidth(int width) {
     pixels().setDrawWidth(width);
 }
 
+void QtImageSurface::imageIsBlack() {
+    pixels().assumeBlack();
+}
+
 void QtImageSurface::flush() {
     pixels().flush();
     touch();

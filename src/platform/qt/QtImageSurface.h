@@ -28,6 +28,9 @@ public:
     void lineTo(float x, float y, Color color) override;
     void setDrawWidth(int width) override;
 
+    // Tells the surface its owner has just filled the whole image black, so that its first
+    // clear need not fill it (and present it) again.
+    void imageIsBlack();
     // Writes what is gathered into the image; call before reading the image's pixels.
     void flush();
     // Flush, then the device pixels changed since the last take of either form: their bounding

@@ -179,6 +179,8 @@ QtSaver::QtSaver(Module11& module, ProcessServices& process, RandomSource& rando
 QtSaver::~QtSaver() = default;
 
 void QtSaver::open() {
+    // The window shows the black image when it opens: the first tick's clear leaves it be.
+    surface_.imageIsBlack();
     openWindows();
     screener_.setPointerBaseline(positionOf(QPointF(QCursor::pos())));
     screener_.Form_Load();
@@ -251,6 +253,7 @@ void QtSaver::screensChanged() {
     screensChangePending_ = false;
     closeWindows();
     image_ = blackImageFor(QGuiApplication::primaryScreen());
+    surface_.imageIsBlack();
     openWindows();
     screener_.setPointerBaseline(positionOf(QPointF(QCursor::pos())));
     showWindows();
