@@ -3,6 +3,7 @@
 #include "pattern/Tick.h"
 #include "raster/PixelCopy.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -56,6 +57,15 @@ bool takesOpaquePixels(QImage::Format format) {
            format == QImage::Format_ARGB32_Premultiplied;
 }
 
+// Whether a window's backing store keeps its pixels from one paint to the next, in one image
+// that is there between paints: one X image, or the offscreen platform's. A Wayland backing
+// store swaps buffers that the compositor may still be reading.
+bool backingStoresKeepPixels() {
+    static const bool keep = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                             QGuiApplication::platformName() == QLatin1String("offscreen");
+    return keep;
+}
+
 } // namespace
 
 QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* pattern)
@@ -82,6 +92,50 @@ void QtSaverScreen::showChanged(ChangedArea&& changed) {
         pendingPieces_.insert(pendingPieces_.end(), changed.pieces.begin(), changed.pieces.end());
     }
     update(logical);
+}
+
+// Drawn straight into the backing store, a tick leaves nothing to copy: the copy cost the
+// running saver a fifth of its time, and the pattern's own image is eight megabytes.
+bool QtSaverScreen::beginDrawing(QImage& pattern) {
+    QBackingStore* store = backingStoresKeepPixels() ? backingStore() : nullptr;
+    if (store == nullptr || pattern_ != &pattern || pattern.isNull()) {
+        return false;
+    }
+    store->beginPaint(QRegion(rect()));
+    QPaintDevice* device = store->paintDevice();
+    auto* target = device != nullptr && device->devType() == QInternal::Image
+                       ? static_cast<QImage*>(device)
+                       : nullptr;
+    const bool usable = target != nullptr && takesOpaquePixels(target->format()) &&
+                        target->size() == pattern.size() &&
+                        target->devicePixelRatio() == pattern.devicePixelRatio() &&
+                        target->isDetached();
+    // Taking over the pixels the window shows, with no repaint outstanding: they are the
+    // pattern's as it stands.
+    const bool holdsPattern =
+        target != nullptr && (target->constBits() == pattern.constBits() ||
+                              (target->constBits() == presented_ && pending_.isEmpty()));
+    if (!usable || !holdsPattern) {
+        store->endPaint();
+        return false;
+    }
+    if (target->constBits() != pattern.constBits()) {
+        QImage pixels(target->bits(), target->width(), target->height(), target->bytesPerLine(),
+                      QImage::Format_RGB32);
+        pixels.setDevicePixelRatio(target->devicePixelRatio());
+        pattern = pixels;
+    }
+    drawing_ = store;
+    return true;
+}
+
+void QtSaverScreen::endDrawing(const ChangedArea& changed) {
+    QBackingStore* store = std::exchange(drawing_, nullptr);
+    store->endPaint();
+    if (!changed.tiles.empty()) {
+        store->flush(toLogical(QtImageSurface::tileRegion(changed), pattern_->devicePixelRatio()),
+                     windowHandle());
+    }
 }
 
 void QtSaverScreen::paintEvent(QPaintEvent* event) {
@@ -119,6 +173,9 @@ QImage* QtSaverScreen::directTarget(const QPainter& painter) const {
 // Otherwise every asked-for rectangle is copied.
 void QtSaverScreen::present(QPainter& painter, const QRegion& asked) {
     QImage* target = directTarget(painter);
+    if (target != nullptr && target->constBits() == pattern_->constBits()) {
+        return; // the pattern is drawn in these very pixels
+    }
     const qreal ratio = pattern_->devicePixelRatio();
     const auto* from = reinterpret_cast<const std::uint32_t*>(pattern_->constBits());
     const qsizetype fromStride = pattern_->bytesPerLine() / 4;
@@ -219,12 +276,15 @@ void QtSaver::closeWindows() {
 }
 
 void QtSaver::tick() {
+    QtSaverScreen* window = patternWindow_;
+    const bool direct = window != nullptr && window->beginDrawing(image_);
     screener_.Timer1_Timer();
     ChangedArea changed = surface_.takeChanged();
-    if (changed.tiles.empty() || patternWindow_ == nullptr) {
-        return;
+    if (direct) {
+        window->endDrawing(changed);
+    } else if (!changed.tiles.empty() && window != nullptr) {
+        window->showChanged(std::move(changed));
     }
-    patternWindow_->showChanged(std::move(changed));
 }
 
 void QtSaver::followScreens() {

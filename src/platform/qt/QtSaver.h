@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QBackingStore;
 class QScreen;
 
 namespace gyrelle {
@@ -30,6 +31,12 @@ public:
     // Asks for a repaint of what a tick changed in the pattern (device pixels); the paint that
     // follows copies only the changed pieces when it is that repaint.
     void showChanged(ChangedArea&& changed);
+    // Opens the window's backing store for a tick that draws straight into it, where the
+    // platform keeps its pixels between paints and they read as the pattern's: `pattern` is
+    // then those pixels (the image it was is let go) and endDrawing shows what the tick
+    // changed. Otherwise returns false, and the pattern stays an image copied at paint.
+    bool beginDrawing(QImage& pattern);
+    void endDrawing(const ChangedArea& changed);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +58,8 @@ private:
     std::vector<PixelRect> pendingPieces_;
     // The pixels the last paint left in the backing store, and where they are.
     const uchar* presented_ = nullptr;
+    // The backing store a tick is drawing into.
+    QBackingStore* drawing_ = nullptr;
 };
 
 // The saver window `screener` on Qt: one window per screen, the backing image at the primary
