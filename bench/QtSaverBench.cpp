@@ -1,5 +1,7 @@
-// The saver window end to end: a tick of the real QtSaver and the repaint it asks for, painted
-// by the window's own paint event into its backing store, on the offscreen platform.
+// The saver window end to end: a tick of the real QtSaver on the offscreen platform, drawn
+// straight into the window's backing store and flushed, as on X (where a platform's backing
+// store does not keep its pixels, the tick's repaint, which the window's paint event copies,
+// is delivered too).
 #include "Patterns.h"
 
 #include "platform/ClockRandomSource.h"
@@ -71,7 +73,7 @@ public:
     OpenSaver(const OpenSaver&) = delete;
     OpenSaver& operator=(const OpenSaver&) = delete;
 
-    // What the event loop does at a timer tick: the tick, then the repaint it posted.
+    // What the event loop does at a timer tick: the tick, then any repaint it posted.
     void tickAndPresent() {
         saver_->tick();
         QCoreApplication::sendPostedEvents();
