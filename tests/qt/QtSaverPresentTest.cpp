@@ -56,13 +56,18 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
 
-    QImage shown() const {
-        const QtSaverScreen* window = nullptr;
+    QtSaverScreen& patternWindow() const {
+        QtSaverScreen* window = nullptr;
         for (const auto& w : saver->windows()) {
             if (w->screen() == QGuiApplication::primaryScreen()) {
                 window = w.get();
             }
         }
+        return *window;
+    }
+
+    QImage shown() const {
+        const QtSaverScreen* window = &patternWindow();
         return window->screen()
             ->grabWindow(window->winId())
             .toImage()
@@ -88,6 +93,26 @@ TEST_F(QtSaverPresent, TheWindowShowsThePatternAfterEveryTickClearsIncluded) {
         saver->windows().front()->repaint(); // the whole window, as after an expose
         EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32)) << settings;
         saver.reset();
+    }
+}
+
+// A backing store replaced while the pattern is drawn in it (the window resized, as a window
+// manager may do) takes the picture with it: the saver goes on with a black one of its own,
+// shown and drawn on, and never reads or writes the old store's pixels.
+TEST_F(QtSaverPresent, ABackingStoreReplacedUnderThePatternLeavesAFreshPicture) {
+    QtSaver& s = open("300,200,0,1");
+    tick();
+    tick();
+    QtSaverScreen& window = patternWindow();
+    const QSize full = window.size();
+    window.resize(full / 2);
+    QCoreApplication::processEvents();
+    window.resize(full);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32));
+    for (int i = 0; i < 3; ++i) {
+        tick();
+        ASSERT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32)) << "tick " << i + 1;
     }
 }
 

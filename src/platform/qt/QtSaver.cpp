@@ -106,6 +106,9 @@ bool QtSaverScreen::beginDrawing(QImage& pattern) {
     auto* target = device != nullptr && device->devType() == QInternal::Image
                        ? static_cast<QImage*>(device)
                        : nullptr;
+    if (drawnIn_ != nullptr && (target == nullptr || target->constBits() != drawnIn_)) {
+        forgetStorePixels(); // a new store
+    }
     const bool usable = target != nullptr && takesOpaquePixels(target->format()) &&
                         target->size() == pattern.size() &&
                         target->devicePixelRatio() == pattern.devicePixelRatio() &&
@@ -124,6 +127,7 @@ bool QtSaverScreen::beginDrawing(QImage& pattern) {
                       QImage::Format_RGB32);
         pixels.setDevicePixelRatio(target->devicePixelRatio());
         pattern = pixels;
+        drawnIn_ = target->constBits();
     }
     drawing_ = store;
     return true;
@@ -135,6 +139,21 @@ void QtSaverScreen::endDrawing(const ChangedArea& changed) {
     if (!changed.tiles.empty()) {
         store->flush(toLogical(QtImageSurface::tileRegion(changed), pattern_->devicePixelRatio()),
                      windowHandle());
+    }
+}
+
+// The backing store the pattern was drawn in is replaced (its size changed, or it is new): its
+// pixels must not be read or drawn on again.
+void QtSaverScreen::forgetStorePixels() {
+    drawnIn_ = nullptr;
+    presented_ = nullptr;
+    saver_.patternLost();
+}
+
+// A new size is a new backing store at the next paint.
+void QtSaverScreen::resizeEvent(QResizeEvent*) {
+    if (drawnIn_ != nullptr) {
+        forgetStorePixels();
     }
 }
 
@@ -173,6 +192,12 @@ QImage* QtSaverScreen::directTarget(const QPainter& painter) const {
 // Otherwise every asked-for rectangle is copied.
 void QtSaverScreen::present(QPainter& painter, const QRegion& asked) {
     QImage* target = directTarget(painter);
+    // A paint into the backing store that is not the one drawn in: a new store of the same
+    // size. (A grab paints into an image of its own.)
+    if (drawnIn_ != nullptr && target != nullptr && target == backingStore()->paintDevice() &&
+        target->constBits() != drawnIn_) {
+        forgetStorePixels();
+    }
     if (target != nullptr && target->constBits() == pattern_->constBits()) {
         return; // the pattern is drawn in these very pixels
     }
@@ -317,6 +342,11 @@ void QtSaver::screensChanged() {
     openWindows();
     screener_.setPointerBaseline(positionOf(QPointF(QCursor::pos())));
     showWindows();
+}
+
+void QtSaver::patternLost() {
+    image_ = blackImageFor(QGuiApplication::primaryScreen());
+    surface_.imageIsBlack();
 }
 
 void QtSaver::click() {

@@ -46,9 +46,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QImage* directTarget(const QPainter& painter) const;
+    void forgetStorePixels();
     void present(QPainter& painter, const QRegion& asked);
 
     QtSaver& saver_;
@@ -58,8 +60,10 @@ private:
     std::vector<PixelRect> pendingPieces_;
     // The pixels the last paint left in the backing store, and where they are.
     const uchar* presented_ = nullptr;
-    // The backing store a tick is drawing into.
+    // The backing store a tick is drawing into, and the pixels of the store the pattern is
+    // drawn in (none while it is an image of its own).
     QBackingStore* drawing_ = nullptr;
+    const uchar* drawnIn_ = nullptr;
 };
 
 // The saver window `screener` on Qt: one window per screen, the backing image at the primary
@@ -84,6 +88,9 @@ public:
     void pointerEntered(QPointF globalPosition);
     void lostFocus();
     void closeRequested();
+    // The backing store the pattern was drawn in is gone, and its pixels with it: the pattern
+    // starts again on a black image of its own.
+    void patternLost();
 
     // Screens added, removed or resized: every screen gets its window again and the pattern
     // image the primary screen's size, cleared. The first screen to appear opens them.
