@@ -150,6 +150,19 @@ void QtSaverScreen::forgetStorePixels() {
     saver_.patternLost();
 }
 
+// A paint into a backing store that is not the one drawn in is a paint into a new store (a new
+// size in device pixels comes with no resize when only the pixel ratio changed). A grab paints
+// into an image of its own.
+void QtSaverScreen::forgetReplacedStore(const QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine == nullptr ? nullptr : engine->paintDevice();
+    if (drawnIn_ != nullptr && device != nullptr && device == backingStore()->paintDevice() &&
+        (device->devType() != QInternal::Image ||
+         static_cast<QImage*>(device)->constBits() != drawnIn_)) {
+        forgetStorePixels();
+    }
+}
+
 // A new size is a new backing store at the next paint.
 void QtSaverScreen::resizeEvent(QResizeEvent*) {
     if (drawnIn_ != nullptr) {
@@ -191,13 +204,8 @@ QImage* QtSaverScreen::directTarget(const QPainter& painter) const {
 // from the pattern there: a thin pattern's pieces hold a quarter of its tiles' pixels.
 // Otherwise every asked-for rectangle is copied.
 void QtSaverScreen::present(QPainter& painter, const QRegion& asked) {
+    forgetReplacedStore(painter);
     QImage* target = directTarget(painter);
-    // A paint into the backing store that is not the one drawn in: a new store of the same
-    // size. (A grab paints into an image of its own.)
-    if (drawnIn_ != nullptr && target != nullptr && target == backingStore()->paintDevice() &&
-        target->constBits() != drawnIn_) {
-        forgetStorePixels();
-    }
     if (target != nullptr && target->constBits() == pattern_->constBits()) {
         return; // the pattern is drawn in these very pixels
     }

@@ -51,6 +51,7 @@ protected:
 private:
     QImage* directTarget(const QPainter& painter) const;
     void forgetStorePixels();
+    void forgetReplacedStore(const QPainter& painter);
     void present(QPainter& painter, const QRegion& asked);
 
     QtSaver& saver_;
