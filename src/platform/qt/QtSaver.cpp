@@ -57,6 +57,17 @@ bool takesOpaquePixels(QImage::Format format) {
            format == QImage::Format_ARGB32_Premultiplied;
 }
 
+// Where a painter's strokes go: for a widget, its backing store's image or a grab's.
+QPaintDevice* paintedDevice(const QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    return engine == nullptr ? nullptr : engine->paintDevice();
+}
+
+QImage* imageOf(QPaintDevice* device) {
+    return device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
+                                                                      : nullptr;
+}
+
 // Whether a window's backing store keeps its pixels from one paint to the next, in one image
 // that is there between paints: one X image, or the offscreen platform's. A Wayland backing
 // store swaps buffers that the compositor may still be reading.
@@ -102,10 +113,7 @@ bool QtSaverScreen::beginDrawing(QImage& pattern) {
         return false;
     }
     store->beginPaint(QRegion(rect()));
-    QPaintDevice* device = store->paintDevice();
-    auto* target = device != nullptr && device->devType() == QInternal::Image
-                       ? static_cast<QImage*>(device)
-                       : nullptr;
+    QImage* target = imageOf(store->paintDevice());
     if (drawnIn_ != nullptr && (target == nullptr || target->constBits() != drawnIn_)) {
         forgetStorePixels(); // a new store
     }
@@ -154,11 +162,12 @@ void QtSaverScreen::forgetStorePixels() {
 // size in device pixels comes with no resize when only the pixel ratio changed). A grab paints
 // into an image of its own.
 void QtSaverScreen::forgetReplacedStore(const QPainter& painter) {
-    QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine == nullptr ? nullptr : engine->paintDevice();
-    if (drawnIn_ != nullptr && device != nullptr && device == backingStore()->paintDevice() &&
-        (device->devType() != QInternal::Image ||
-         static_cast<QImage*>(device)->constBits() != drawnIn_)) {
+    QPaintDevice* device = paintedDevice(painter);
+    if (drawnIn_ == nullptr || device == nullptr || device != backingStore()->paintDevice()) {
+        return;
+    }
+    const QImage* image = imageOf(device);
+    if (image == nullptr || image->constBits() != drawnIn_) {
         forgetStorePixels();
     }
 }
@@ -185,12 +194,10 @@ void QtSaverScreen::paintEvent(QPaintEvent* event) {
 // format that reads them alike, the same size and ratio, painted at its origin, and not shared
 // with a copy.
 QImage* QtSaverScreen::directTarget(const QPainter& painter) const {
-    QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine == nullptr ? nullptr : engine->paintDevice();
-    if (device == nullptr || device->devType() != QInternal::Image) {
+    QImage* target = imageOf(paintedDevice(painter));
+    if (target == nullptr) {
         return nullptr;
     }
-    auto* target = static_cast<QImage*>(device);
     const qreal ratio = pattern_->devicePixelRatio();
     const bool matches =
         pattern_->format() == QImage::Format_RGB32 && takesOpaquePixels(target->format()) &&
