@@ -5,6 +5,7 @@
 
 #include "platform/ClockRandomSource.h"
 #include "support/FakePlatform.h"
+#include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace gyrelle {
@@ -30,17 +29,9 @@ private:
     ClockRandomSource random_{31};
 };
 
-class QtSaverPresent : public ::testing::Test {
+class QtSaverPresent : public TemporaryFolderTest {
 protected:
-    QtSaverPresent() {
-        std::filesystem::create_directories(folder);
-        process.arguments = "/s";
-    }
-    ~QtSaverPresent() override {
-        saver.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    QtSaverPresent() { process.arguments = "/s"; }
 
     QtSaver& open(const std::string& settingsLine) {
         std::ofstream(folder / "gyrelle.ini", std::ios::binary) << settingsLine;
@@ -74,8 +65,6 @@ protected:
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("gyrelle-present-" + std::to_string(std::random_device{}()));
     Module11 module;
     testing::FakeProcess process;
     SeededRandom random;

@@ -3,6 +3,7 @@
 #include "support/FakePlatform.h"
 #include "support/SaverPictures.h"
 #include "support/ScriptedRandom.h"
+#include "support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,7 +16,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace gyrelle {
@@ -36,16 +36,9 @@ bool holdsColor(const QImage& image, QRgb color) {
 
 // A real saver on the offscreen platform, with a settings file of its own and a process
 // whose end is only recorded.
-class QtSaverTest : public ::testing::Test {
+class QtSaverTest : public TemporaryFolderTest {
 protected:
-    QtSaverTest() {
-        std::filesystem::create_directories(folder);
-        process.arguments = "/s";
-    }
-    ~QtSaverTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    QtSaverTest() { process.arguments = "/s"; }
 
     QtSaver& openWith(const std::string& settingsLine) {
         if (!settingsLine.empty()) {
@@ -63,8 +56,6 @@ protected:
         QApplication::sendEvent(&window, &move);
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("gyrelle-qtsaver-" + std::to_string(std::random_device{}()));
     Module11 module;
     FakeProcess process;
     ScriptedRandom random{magentaPattern};
