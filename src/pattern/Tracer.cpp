@@ -2,7 +2,9 @@
 
 #include "pattern/Teeth.h"
 
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace gyrelle {
 namespace {
@@ -103,15 +105,22 @@ void tracePattern(DrawingSurface& surface, const PatternParams& params) {
         return;
     }
     const Color color = params.color();
+    // The lines go to the surface a batch at a time: one call for many of them.
+    std::array<LogicalPoint, 256> batch;
+    std::size_t batched = 0;
     sweep(curveOf(params), [&](double x, double y, bool first) {
-        const auto fx = static_cast<float>(x);
-        const auto fy = static_cast<float>(y);
+        const LogicalPoint point{static_cast<float>(x), static_cast<float>(y)};
         if (first) {
-            surface.plotPoint(fx, fy, color);
-        } else {
-            surface.lineTo(fx, fy, color);
+            surface.plotPoint(point.x, point.y, color);
+            return;
+        }
+        batch[batched++] = point;
+        if (batched == batch.size()) {
+            surface.linesTo(batch, color);
+            batched = 0;
         }
     });
+    surface.linesTo(std::span(batch).first(batched), color);
 }
 
 } // namespace gyrelle

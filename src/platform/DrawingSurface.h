@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 namespace gyrelle {
 
 // A pen colour; each component is 0..255.
@@ -8,6 +10,12 @@ struct Color {
     int green = 0;
     int blue = 0;
     friend bool operator==(const Color&, const Color&) = default;
+};
+
+// A point in the logical coordinates of setScale.
+struct LogicalPoint {
+    float x = 0;
+    float y = 0;
 };
 
 // The client area of a window, drawn in logical coordinates.
@@ -24,6 +32,13 @@ public:
     virtual void plotPoint(float x, float y, Color color) = 0;
     // A line of the current width from the current point to (x, y), the new current point.
     virtual void lineTo(float x, float y, Color color) = 0;
+    // Lines through `points` in turn, each from the current point, as lineTo with each of them.
+    // A surface may draw a chain of lines faster than one line at a time.
+    virtual void linesTo(std::span<const LogicalPoint> points, Color color) {
+        for (const LogicalPoint& point : points) {
+            lineTo(point.x, point.y, color);
+        }
+    }
     // Pen width in pixels, at least 1; 1 until set.
     virtual void setDrawWidth(int width) = 0;
 };

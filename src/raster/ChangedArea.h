@@ -22,7 +22,8 @@ struct PixelRect {
 // touched 64x64 tiles, each rectangle a run of neighbouring tiles in one row of tiles (what a
 // window is asked to repaint); and the touched pieces of 16x4 pixels, each rectangle a run of
 // neighbouring pieces in one row of pieces (what a present needs to copy: a thin pattern's
-// pieces hold a fraction of the pixels of its tiles).
+// pieces hold a fraction of the pixels of its tiles). A short thin line marks the pieces of its
+// ends' box, at most two by five, a few more than it may touch.
 struct ChangedArea {
     PixelRect bounds;
     std::vector<PixelRect> tiles;
@@ -36,6 +37,25 @@ struct PieceMarks {
     std::ptrdiff_t across;
     std::uint8_t take;
     void mark(int x, int y) const { marks[(y >> 2) * across + (x >> 4)] = take; }
+    // Marks the pieces of the box from (left, top) to (right, bottom), inclusive, when it spans
+    // at most two columns and five rows of pieces, as a short line's box does: ten fixed stores
+    // cost less than a mark per step. Returns false, having marked nothing, for a larger box.
+    bool markBox(int left, int top, int right, int bottom) const {
+        const int first = left >> 4, last = right >> 4;
+        const int firstRow = top >> 2, lastRow = bottom >> 2;
+        if (last - first > 1 || lastRow - firstRow > 4) {
+            return false;
+        }
+        std::uint8_t* at = marks + firstRow * across;
+        std::uint8_t* const lastAt = marks + lastRow * across;
+#pragma GCC unroll 5
+        for (int row = 0; row < 5; ++row) {
+            at[first] = take;
+            at[last] = take;
+            at = std::min(at + across, lastAt);
+        }
+        return true;
+    }
 };
 
 // Tracks the changed pixels of an image in pieces of 16x4 pixels, each row of a piece one

@@ -29,12 +29,31 @@ bool isFinite(raster::Point p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
+// The pixels of a line within the image, the offset moving one step along the major axis per
+// step: the axis that moves at every step costs no multiplication.
+void writeSteps(const raster::ThinLineSteps& line, std::uint32_t* pixels, std::ptrdiff_t stride,
+                std::uint32_t pixel) {
+    if (line.xMajor) {
+        std::ptrdiff_t at = line.m0;
+        for (int i = 0; i <= line.steps; ++i, at += line.mStep) {
+            pixels[at + line.minorAt(i) * stride] = pixel;
+        }
+    } else {
+        const std::ptrdiff_t rowStep = line.mStep * stride;
+        std::ptrdiff_t at = line.m0 * stride;
+        for (int i = 0; i <= line.steps; ++i, at += rowStep) {
+            pixels[at + line.minorAt(i)] = pixel;
+        }
+    }
+}
+
 } // namespace
 
 PixelSurface::PixelSurface(std::uint32_t* pixels, int width, int height,
                            std::ptrdiff_t stridePixels, double pixelRatio)
     : pixels_(pixels), width_(pixels == nullptr ? 0 : std::max(width, 0)),
-      height_(pixels == nullptr ? 0 : std::max(height, 0)), stride_(stridePixels),
+      height_(pixels == nullptr ? 0 : std::max(height, 0)), widthInPixels_(width_),
+      heightInPixels_(height_), stride_(stridePixels),
       ratio_(std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1), scaleX_(ratio_),
       scaleY_(ratio_), mask_(width_, height_), changes_(width_, height_) {}
 
@@ -98,15 +117,29 @@ void PixelSurface::plotPoint(float x, float y, Color color) {
 }
 
 void PixelSurface::lineTo(float x, float y, Color color) {
+    if (penPixels_ == 1) {
+        const LogicalPoint to{x, y};
+        thinLinesTo({&to, 1}, color);
+        return;
+    }
     const raster::Point to = toDevice(x, y);
+    stroke(current_, to, color);
+    current_ = to;
+}
+
+void PixelSurface::linesTo(std::span<const LogicalPoint> points, Color color) {
+    if (penPixels_ == 1) {
+        thinLinesTo(points, color);
+        return;
+    }
+    DrawingSurface::linesTo(points, color);
+}
+
+void PixelSurface::usePen(Color color) {
     if (!(color == lastColor_)) {
         lastColor_ = color;
         lastPixel_ = toPixel(color);
     }
-    if (penPixels_ != 1 || !thinInside(current_, to, lastPixel_)) {
-        stroke(current_, to, color);
-    }
-    current_ = to;
 }
 
 void PixelSurface::setDrawWidth(int width) {
@@ -152,7 +185,8 @@ raster::Point PixelSurface::toDevice(float x, float y) const {
     const raster::Point device{(x - originX_) * scaleX_, (y - originY_) * scaleY_};
     // Written so that a NaN stays one, as std::clamp does.
     const auto bounded = [](double v) {
-        return v < -farAway ? -farAway : v > farAway ? farAway : v;
+        const double above = -farAway > v ? -farAway : v;
+        return farAway < above ? farAway : above;
     };
     return {bounded(device.x), bounded(device.y)};
 }
@@ -193,22 +227,44 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
     }
 }
 
-// Most segments of a pattern lie within the image: they take the path without clipping, with
-// the pixels and the marks reached through locals the stores cannot alias.
-bool PixelSurface::thinInside(raster::Point from, raster::Point to, std::uint32_t pixel) {
+// A chain of thin lines as lineTo draws them one by one, with what each line repeats done once
+// for all: the pen's pixel, the test of each end, the widening of the bounds.
+void PixelSurface::thinLinesTo(std::span<const LogicalPoint> points, Color color) {
+    usePen(color);
     std::uint32_t* const pixels = pixels_;
     const std::ptrdiff_t stride = stride_;
+    const std::uint32_t pixel = lastPixel_;
     const PieceMarks marks = changes_.marks();
-    const bool inside = raster::thinLineInside(from, to, width_, height_, [=](int x, int y) {
-        pixels[y * stride + x] = pixel;
-        marks.mark(x, y);
-    });
-    if (inside) {
-        const int x0 = static_cast<int>(from.x), x1 = static_cast<int>(to.x);
-        const int y0 = static_cast<int>(from.y), y1 = static_cast<int>(to.y);
-        changes_.include(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    int left = width_, top = height_, right = -1, bottom = -1;
+    raster::Point from = current_;
+    bool fromHeld = holds(from);
+    for (const LogicalPoint& point : points) {
+        const raster::Point to = toDevice(point.x, point.y);
+        const bool toHeld = holds(to);
+        if (fromHeld && toHeld) {
+            const raster::ThinLineSteps line(from, to);
+            const int x0 = static_cast<int>(from.x), x1 = static_cast<int>(to.x);
+            const int y0 = static_cast<int>(from.y), y1 = static_cast<int>(to.y);
+            const int xLow = std::min(x0, x1), xHigh = std::max(x0, x1);
+            const int yLow = std::min(y0, y1), yHigh = std::max(y0, y1);
+            if (!marks.markBox(xLow, yLow, xHigh, yHigh)) {
+                line.forEach([=](int x, int y) { marks.mark(x, y); });
+            }
+            writeSteps(line, pixels, stride, pixel);
+            left = std::min(left, xLow);
+            right = std::max(right, xHigh);
+            top = std::min(top, yLow);
+            bottom = std::max(bottom, yHigh);
+        } else {
+            stroke(from, to, color);
+        }
+        from = to;
+        fromHeld = toHeld;
     }
-    return inside;
+    current_ = from;
+    if (right >= 0) {
+        changes_.include(left, top, right, bottom);
+    }
 }
 
 // A thin line's pixels are few and mostly in rows of their own: writing them directly measured

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace gyrelle {
 
@@ -39,6 +40,7 @@ public:
     void clear() override;
     void plotPoint(float x, float y, Color color) override;
     void lineTo(float x, float y, Color color) override;
+    void linesTo(std::span<const LogicalPoint> points, Color color) override;
     void setDrawWidth(int width) override;
 
     // Draws on another buffer of the same size and stride from now on; what is gathered and
@@ -63,7 +65,11 @@ public:
 private:
     raster::Point toDevice(float x, float y) const;
     void stroke(raster::Point from, raster::Point to, Color color);
-    bool thinInside(raster::Point from, raster::Point to, std::uint32_t pixel);
+    void thinLinesTo(std::span<const LogicalPoint> points, Color color);
+    bool holds(raster::Point p) const {
+        return p.x >= 0 && p.x < widthInPixels_ && p.y >= 0 && p.y < heightInPixels_;
+    }
+    void usePen(Color color);
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
     void forgetLastEnd() { lastEndKnown_ = false; }
@@ -71,6 +77,7 @@ private:
     std::uint32_t* pixels_;
     int width_;
     int height_;
+    double widthInPixels_, heightInPixels_; // the same as doubles, for the tests of a point
     std::ptrdiff_t stride_;
     double ratio_;
     // Device pixel = (logical - origin) x scale on each axis; until setScale, the pixel ratio.

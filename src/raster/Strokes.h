@@ -100,6 +100,63 @@ template <typename Plot> void thinLine(Point from, Point to, int width, int heig
     }
 }
 
+// A one-pixel line whose ends' pixels lie within the image, step by step along its major axis
+// m (x when the ends' pixels lie at least as far apart in x as in y): step i, from 0 to steps,
+// is the pixel at m0 + i * mStep on that axis and minorAt(i) on the other, as thinLine plots
+// it. A line within one pixel has one step, that pixel.
+struct ThinLineSteps {
+    bool xMajor;
+    int m0, mStep, steps;
+    double atStart, perStep, nLow;
+    int nHigh;
+
+    ThinLineSteps(Point from, Point to) {
+        const int x0 = static_cast<int>(from.x), y0 = static_cast<int>(from.y);
+        const int x1 = static_cast<int>(to.x), y1 = static_cast<int>(to.y);
+        xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+        m0 = xMajor ? x0 : y0;
+        const int m1 = xMajor ? x1 : y1;
+        const int n0 = xMajor ? y0 : x0, n1 = xMajor ? y1 : x1;
+        steps = std::abs(m1 - m0);
+        mStep = m1 < m0 ? -1 : 1;
+        const double fromM = xMajor ? from.x : from.y, fromN = xMajor ? from.y : from.x;
+        const double toM = xMajor ? to.x : to.y, toN = xMajor ? to.y : to.x;
+        // Within one pixel both coordinates' pixels agree: the clamp below gives that pixel.
+        const double slope = steps == 0 ? 0 : (toN - fromN) / (toM - fromM);
+        atStart = fromN + (static_cast<double>(m0) + 0.5 - fromM) * slope;
+        perStep = static_cast<double>(mStep) * slope;
+        nLow = std::min(n0, n1);
+        nHigh = std::max(n0, n1);
+    }
+
+    // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
+    // The upper bound is applied to the whole number, where it costs no branch. The step count
+    // is converted afresh, not a double counted up: a chain of additions would hold every step
+    // back by the addition's latency.
+    int minorAt(int i) const {
+        const double k = i;
+        return std::min(static_cast<int>(std::max(atStart + k * perStep, nLow)), nHigh);
+    }
+
+    // Calls plot(x, y) for every step in order.
+    template <typename Plot> void forEach(Plot&& plot) const {
+        if (xMajor) {
+            for (int i = 0, m = m0; i <= steps; ++i, m += mStep) {
+                plot(m, minorAt(i));
+            }
+        } else {
+            for (int i = 0, m = m0; i <= steps; ++i, m += mStep) {
+                plot(minorAt(i), m);
+            }
+        }
+    }
+};
+
+// thinLineInside's pixels for ends known to lie within the image.
+template <typename Plot> void thinLineWithin(Point from, Point to, Plot&& plot) {
+    ThinLineSteps(from, to).forEach(plot);
+}
+
 // thinLine's pixels, in its order, when the pixels holding both ends lie within width x height:
 // the same arithmetic in one loop for every octant, with no clipping. Returns false, having
 // plotted nothing, when an end lies elsewhere (or is not a number).
@@ -109,40 +166,7 @@ bool thinLineInside(Point from, Point to, int width, int height, Plot&& plot) {
           to.x < width && to.y >= 0 && to.y < height)) {
         return false;
     }
-    const int x0 = static_cast<int>(from.x), y0 = static_cast<int>(from.y);
-    const int x1 = static_cast<int>(to.x), y1 = static_cast<int>(to.y);
-    const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
-    const int m0 = xMajor ? x0 : y0, m1 = xMajor ? x1 : y1;
-    const int n0 = xMajor ? y0 : x0, n1 = xMajor ? y1 : x1;
-    const int steps = std::abs(m1 - m0);
-    if (steps == 0) {
-        plot(x0, y0);
-        return true;
-    }
-    const double fromM = xMajor ? from.x : from.y, fromN = xMajor ? from.y : from.x;
-    const double toM = xMajor ? to.x : to.y, toN = xMajor ? to.y : to.x;
-    const int mStep = m1 < m0 ? -1 : 1;
-    const double slope = (toN - fromN) / (toM - fromM);
-    const double atStart = fromN + (static_cast<double>(m0) + 0.5 - fromM) * slope;
-    const double perStep = static_cast<double>(mStep) * slope;
-    // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
-    // The upper bound is applied to the whole number, where it costs no branch.
-    const double nLow = std::min(n0, n1);
-    const int nHigh = std::max(n0, n1);
-    const auto walk = [&](auto&& plotMN) {
-        for (int m = m0, i = 0; i <= steps; ++i, m += mStep) {
-            // The step count converted afresh, not a double counted up: a chain of additions
-            // would hold every step back by the addition's latency.
-            const double k = i;
-            const auto onLine = static_cast<int>(std::max(atStart + k * perStep, nLow));
-            plotMN(m, std::min(onLine, nHigh));
-        }
-    };
-    if (xMajor) {
-        walk([&](int m, int n) { plot(m, n); });
-    } else {
-        walk([&](int m, int n) { plot(n, m); });
-    }
+    thinLineWithin(from, to, plot);
     return true;
 }
 

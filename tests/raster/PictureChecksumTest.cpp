@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace gyrelle {
@@ -41,6 +42,12 @@ public:
     void lineTo(float x, float y, Color color) override {
         add(x, y);
         pixels_.lineTo(x, y, color);
+    }
+    void linesTo(std::span<const LogicalPoint> chain, Color color) override {
+        for (const LogicalPoint& point : chain) {
+            add(point.x, point.y);
+        }
+        pixels_.linesTo(chain, color);
     }
     void setDrawWidth(int width) override { pixels_.setDrawWidth(width); }
 

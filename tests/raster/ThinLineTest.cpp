@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -131,6 +133,50 @@ TEST(ThinLineInside, TheSurfacesThinLinesAreTheGeneralPathsPicture) {
         y = nextY;
     }
     surface.flush();
+    EXPECT_TRUE(drawn == expected);
+}
+
+bool holds(const PixelRect& r, int x, int y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+// A chain of lines drawn in one call, in batches of any length, is the general path's picture
+// across, along and outside the edges and through points that are not numbers; every take of
+// the changes holds each pixel drawn since the last, in its bounds and in one of its pieces.
+TEST(ThinLineInside, AChainDrawnInOneCallIsTheGeneralPathsPictureAndReportsItsPixels) {
+    std::vector<std::uint32_t> drawn(width * height, 0xff000000u), expected = drawn;
+    PixelSurface surface(drawn.data(), width, height, width, 1);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-20, 80);
+    std::uniform_int_distribution<std::size_t> batchLength(0, 40);
+    const Color color{200, 100, 50};
+    const std::uint32_t pixel = 0xffc86432u;
+    float x = 30, y = 20;
+    surface.moveTo(x, y);
+    for (int batch = 0; batch < 1000; ++batch) {
+        std::vector<LogicalPoint> points(batchLength(random));
+        Pixels since;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const bool jump = i % 5 == 0;
+            const float nextX = jump ? coordinate(random) : x + coordinate(random) / 10 - 3;
+            const float nextY = jump ? coordinate(random) : y + coordinate(random) / 10 - 3;
+            points[i] = {batch % 97 == 0 && i == 2 ? std::nanf("") : nextX, nextY};
+            raster::thinLine({x, y}, {points[i].x, nextY}, width, height, [&](int px, int py) {
+                expected[static_cast<std::size_t>(py * width + px)] = pixel;
+                since.emplace_back(px, py);
+            });
+            x = points[i].x;
+            y = nextY;
+        }
+        surface.linesTo(points, color);
+        const ChangedArea area = surface.takeChanged();
+        for (const auto& [px, py] : since) {
+            ASSERT_TRUE(holds(area.bounds, px, py)) << batch << ": " << px << "," << py;
+            ASSERT_TRUE(std::any_of(area.pieces.begin(), area.pieces.end(),
+                                    [&](const PixelRect& r) { return holds(r, px, py); }))
+                << batch << ": " << px << "," << py;
+        }
+    }
     EXPECT_TRUE(drawn == expected);
 }
 

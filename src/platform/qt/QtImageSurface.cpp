@@ -38,6 +38,15 @@ void QtImageSurface::lineTo(float x, float y, Color color) {
     currentY_ = y;
 }
 
+void QtImageSurface::linesTo(std::span<const LogicalPoint> points, Color color) {
+    if (points.empty()) {
+        return;
+    }
+    pixels().linesTo(points, color);
+    currentX_ = points.back().x;
+    currentY_ = points.back().y;
+}
+
 void QtImageSurface::setDrawWidth(int width) {
     width_ = width;
     pixels().setDrawWidth(width);

@@ -26,6 +26,7 @@ public:
     void clear() override;
     void plotPoint(float x, float y, Color color) override;
     void lineTo(float x, float y, Color color) override;
+    void linesTo(std::span<const LogicalPoint> points, Color color) override;
     void setDrawWidth(int width) override;
 
     // Tells the surface its owner has just filled the whole image black, so that its first

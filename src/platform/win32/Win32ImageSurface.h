@@ -28,6 +28,9 @@ public:
     void clear() override { pixels_->clear(); }
     void plotPoint(float x, float y, Color color) override { pixels_->plotPoint(x, y, color); }
     void lineTo(float x, float y, Color color) override { pixels_->lineTo(x, y, color); }
+    void linesTo(std::span<const LogicalPoint> points, Color color) override {
+        pixels_->linesTo(points, color);
+    }
     void setDrawWidth(int width) override;
 
     // The rectangles changed since the last call, flushed into the image.
