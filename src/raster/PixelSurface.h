@@ -67,7 +67,8 @@ private:
     void stroke(raster::Point from, raster::Point to, Color color);
     void thinLinesTo(std::span<const LogicalPoint> points, Color color);
     bool holds(raster::Point p) const {
-        return p.x >= 0 && p.x < widthInPixels_ && p.y >= 0 && p.y < heightInPixels_;
+        // One test of all four: the ends of a pattern's lines lie inside or outside in runs.
+        return (p.x >= 0) & (p.x < widthInPixels_) & (p.y >= 0) & (p.y < heightInPixels_);
     }
     void usePen(Color color);
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);

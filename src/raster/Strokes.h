@@ -108,7 +108,7 @@ struct ThinLineSteps {
     bool xMajor;
     int m0, mStep, steps;
     double atStart, perStep, nLow;
-    int nHigh;
+    std::ptrdiff_t nHigh;
 
     ThinLineSteps(Point from, Point to) {
         const int x0 = static_cast<int>(from.x), y0 = static_cast<int>(from.y);
@@ -133,20 +133,20 @@ struct ThinLineSteps {
     // The upper bound is applied to the whole number, where it costs no branch. The step count
     // is converted afresh, not a double counted up: a chain of additions would hold every step
     // back by the addition's latency.
-    int minorAt(int i) const {
+    std::ptrdiff_t minorAt(int i) const {
         const double k = i;
-        return std::min(static_cast<int>(std::max(atStart + k * perStep, nLow)), nHigh);
+        return std::min(static_cast<std::ptrdiff_t>(std::max(atStart + k * perStep, nLow)), nHigh);
     }
 
     // Calls plot(x, y) for every step in order.
     template <typename Plot> void forEach(Plot&& plot) const {
         if (xMajor) {
             for (int i = 0, m = m0; i <= steps; ++i, m += mStep) {
-                plot(m, minorAt(i));
+                plot(m, static_cast<int>(minorAt(i)));
             }
         } else {
             for (int i = 0, m = m0; i <= steps; ++i, m += mStep) {
-                plot(minorAt(i), m);
+                plot(static_cast<int>(minorAt(i)), m);
             }
         }
     }
