@@ -20,36 +20,48 @@ struct PixelRect {
 
 // What changed since it was last taken, clipped to the image: the bounding rectangle; the
 // touched 64x64 tiles, each rectangle a run of neighbouring tiles in one row of tiles (what a
-// window is asked to repaint); and the touched pieces of 16x4 pixels, each rectangle a run of
+// window is asked to repaint); and the touched pieces of 16x8 pixels, each rectangle a run of
 // neighbouring pieces in one row of pieces (what a present needs to copy: a thin pattern's
 // pieces hold a fraction of the pixels of its tiles). A short thin line marks the pieces of its
-// ends' box, at most two by five, a few more than it may touch.
+// ends' box, at most two by three, a few more than it may touch.
 struct ChangedArea {
     PixelRect bounds;
     std::vector<PixelRect> tiles;
     std::vector<PixelRect> pieces;
 };
 
-// Marks of the touched pieces, for a loop that marks many pixels: a byte per piece of 16x4
-// pixels (ChangeTracker's), set to the number of the current take.
+// The pieces changes are tracked in: 16 pixels (one 64-byte cache line of 32-bit pixels) wide
+// and 8 high.
+constexpr int pieceShiftX = 4;
+constexpr int pieceShiftY = 3;
+constexpr int pieceWidth = 1 << pieceShiftX;
+constexpr int pieceHeight = 1 << pieceShiftY;
+
+// Marks of the touched pieces, for a loop that marks many pixels: a byte per piece
+// (ChangeTracker's), set to the number of the current take.
 struct PieceMarks {
     std::uint8_t* marks;
     std::ptrdiff_t across;
     std::uint8_t take;
-    void mark(int x, int y) const { marks[(y >> 2) * across + (x >> 4)] = take; }
+    void mark(int x, int y) const {
+        marks[(y >> pieceShiftY) * across + (x >> pieceShiftX)] = take;
+    }
+    // The rows of pieces a box of up to 17 pixels each way may span, as a short line's box.
+    static constexpr int boxRows = 16 / pieceHeight + 1;
     // Marks the pieces of the box from (left, top) to (right, bottom), inclusive, when it spans
-    // at most two columns and five rows of pieces, as a short line's box does: ten fixed stores
-    // cost less than a mark per step. Returns false, having marked nothing, for a larger box.
+    // at most two columns and boxRows rows of pieces, as a short line's box does: a few fixed
+    // stores cost less than a mark per step. Returns false, having marked nothing, for a larger
+    // box.
     bool markBox(int left, int top, int right, int bottom) const {
-        const int first = left >> 4, last = right >> 4;
-        const int firstRow = top >> 2, lastRow = bottom >> 2;
-        if (last - first > 1 || lastRow - firstRow > 4) {
+        const int first = left >> pieceShiftX, last = right >> pieceShiftX;
+        const int firstRow = top >> pieceShiftY, lastRow = bottom >> pieceShiftY;
+        if (last - first > 1 || lastRow - firstRow >= boxRows) {
             return false;
         }
         std::uint8_t* at = marks + firstRow * across;
         std::uint8_t* const lastAt = marks + lastRow * across;
 #pragma GCC unroll 5
-        for (int row = 0; row < 5; ++row) {
+        for (int row = 0; row < boxRows; ++row) {
             at[first] = take;
             at[last] = take;
             at = std::min(at + across, lastAt);
@@ -58,11 +70,12 @@ struct PieceMarks {
     }
 };
 
-// Tracks the changed pixels of an image in pieces of 16x4 pixels, each row of a piece one
+// Tracks the changed pixels of an image in pieces of 16x8 pixels, each row of a piece one
 // 64-byte cache line of 32-bit pixels, so that a thin pattern across the screen is copied as
 // the few lines it changed rather than its tiles or its bounding box. Pieces of one row copy
-// a fifth less, but their four times larger marks cost the running saver more than that, its
-// caches being cold at every tick.
+// less, but their larger marks cost the running saver more than that, its caches being cold
+// at every tick. Pieces 8 rather than 4 high let a short line mark its box with six stores, and
+// halve what a take reads, for about a sixth more pixels copied and cleared.
 //
 // A piece's mark is the number of the take it was last drawn in, 0 for none since the last
 // clear: a take reads the marks and writes none of them, so the marks stay in the caches for
@@ -71,10 +84,10 @@ class ChangeTracker {
 public:
     static constexpr int tileShift = 6; // 64x64 device pixels: one mask word wide
     static constexpr int tileSize = 1 << tileShift;
-    static constexpr int pieceShiftX = 4;
-    static constexpr int pieceShiftY = 2;
-    static constexpr int pieceWidth = 1 << pieceShiftX;
-    static constexpr int pieceHeight = 1 << pieceShiftY;
+    static constexpr int pieceShiftX = gyrelle::pieceShiftX;
+    static constexpr int pieceShiftY = gyrelle::pieceShiftY;
+    static constexpr int pieceWidth = gyrelle::pieceWidth;
+    static constexpr int pieceHeight = gyrelle::pieceHeight;
 
     ChangeTracker(int width, int height);
 

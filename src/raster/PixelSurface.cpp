@@ -167,7 +167,6 @@ void PixelSurface::flush() {
                         static_cast<std::size_t>(length) * sizeof(std::uint32_t));
         },
         [&](int y, int word, std::uint64_t bits) {
-            constexpr int pieceWidth = ChangeTracker::pieceWidth;
             for (int piece = 0; piece < 64 / pieceWidth; ++piece) {
                 if (((bits >> (piece * pieceWidth)) & ((1u << pieceWidth) - 1)) != 0) {
                     changes_.markPixel((word << 6) + piece * pieceWidth, y);

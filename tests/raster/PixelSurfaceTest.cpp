@@ -397,21 +397,22 @@ TEST(PixelSurface, ABufferItsOwnerFilledBlackIsNotFilledAgain) {
 // Far more takes between two clears than a piece's mark can count: each take reports only the
 // piece drawn since the one before, and the clear still fills every piece drawn.
 TEST(PixelSurface, EveryTakeReportsOnlyItsOwnDrawingAndAClearAllOfThem) {
-    Image image(320, 200);
+    constexpr int across = 20, down = 35, w = pieceWidth, h = pieceHeight;
+    Image image(across * w, down * h);
     image.surface.clear();
     image.surface.takeChanged();
-    for (int take = 0; take < 700; ++take) {
-        const float x = static_cast<float>(take % 20 * 16) + 3.5f;
-        const float y = static_cast<float>(take / 20 * 4) + 1.5f;
-        image.surface.plotPoint(x, y, green);
+    for (int take = 0; take < across * down; ++take) {
+        const int x = take % across * w, y = take / across * h;
+        image.surface.plotPoint(static_cast<float>(x) + 3.5f, static_cast<float>(y) + 1.5f, green);
         const ChangedArea area = image.surface.takeChanged();
         ASSERT_EQ(area.pieces.size(), 1u) << take;
-        EXPECT_EQ(area.pieces[0], (PixelRect{take % 20 * 16, take / 20 * 4, 16, 4})) << take;
+        EXPECT_EQ(area.pieces[0], (PixelRect{x, y, w, h})) << take;
     }
-    EXPECT_EQ(image.litCount(), 700);
+    EXPECT_EQ(image.litCount(), across * down);
     image.surface.clear();
     EXPECT_EQ(image.litCount(), 0);
-    EXPECT_EQ(image.surface.takeChanged().pieces.size(), 35u); // the 35 rows of pieces drawn
+    // every row of pieces drawn, one run each
+    EXPECT_EQ(image.surface.takeChanged().pieces.size(), static_cast<std::size_t>(down));
 }
 
 TEST(PixelSurface, ScaleMapsEachAxisAndWidthFollowsThePixelRatio) {

@@ -191,7 +191,7 @@ QImage* QtSaverScreen::directTarget(const QPainter& painter) const {
 
 // Makes the asked-for region show the pattern. When it is just the repaints ticks asked for and
 // the backing store holds what the last paint left, only the pieces the ticks changed differ
-// from the pattern there: a thin pattern's pieces hold a quarter of its tiles' pixels.
+// from the pattern there: a thin pattern's pieces hold a third of its tiles' pixels.
 // Otherwise every asked-for rectangle is copied.
 void QtSaverScreen::present(QPainter& painter, const QRegion& asked) {
     forgetReplacedStore(painter);
