@@ -130,12 +130,13 @@ struct ThinLineSteps {
     }
 
     // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
-    // The upper bound is applied to the whole number, where it costs no branch. The step count
+    // The upper bound is applied to the whole number, where it costs no branch; the lower bound
+    // comes first so that the sum's register takes the result. The step count
     // is converted afresh, not a double counted up: a chain of additions would hold every step
     // back by the addition's latency.
     std::ptrdiff_t minorAt(int i) const {
         const double k = i;
-        return std::min(static_cast<std::ptrdiff_t>(std::max(atStart + k * perStep, nLow)), nHigh);
+        return std::min(static_cast<std::ptrdiff_t>(std::max(nLow, atStart + k * perStep)), nHigh);
     }
 
     // Calls plot(x, y) for every step in order.
