@@ -52,18 +52,18 @@ void writeSteps(const raster::ThinLineSteps& line, std::uint32_t* pixels, std::p
 PixelSurface::PixelSurface(std::uint32_t* pixels, int width, int height,
                            std::ptrdiff_t stridePixels, double pixelRatio)
     : pixels_(pixels), width_(pixels == nullptr ? 0 : std::max(width, 0)),
-      height_(pixels == nullptr ? 0 : std::max(height, 0)), widthInPixels_(width_),
-      heightInPixels_(height_), stride_(stridePixels),
-      ratio_(std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1), scaleX_(ratio_),
-      scaleY_(ratio_), mask_(width_, height_), changes_(width_, height_) {}
+      height_(pixels == nullptr ? 0 : std::max(height, 0)), stride_(stridePixels),
+      ratio_(std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1),
+      map_{0, 0, ratio_, ratio_, static_cast<double>(width_), static_cast<double>(height_)},
+      mask_(width_, height_), changes_(width_, height_) {}
 
 void PixelSurface::setScale(double x1, double y1, double x2, double y2) {
     flush();
     // A multiplication per point rather than a division: the divisions held up every segment.
-    originX_ = x1;
-    originY_ = y1;
-    scaleX_ = pixelsPerUnit(x1, x2, width_);
-    scaleY_ = pixelsPerUnit(y1, y2, height_);
+    map_.originX = x1;
+    map_.originY = y1;
+    map_.scaleX = pixelsPerUnit(x1, x2, width_);
+    map_.scaleY = pixelsPerUnit(y1, y2, height_);
 }
 
 // Once the whole buffer has been filled, only the pixels drawn since can differ from black:
@@ -180,8 +180,8 @@ ChangedArea PixelSurface::takeChanged() {
     return changes_.take();
 }
 
-raster::Point PixelSurface::toDevice(float x, float y) const {
-    const raster::Point device{(x - originX_) * scaleX_, (y - originY_) * scaleY_};
+raster::Point PixelSurface::DeviceMap::operator()(float x, float y) const {
+    const raster::Point device{(x - originX) * scaleX, (y - originY) * scaleY};
     // Written so that a NaN stays one, as std::clamp does.
     const auto bounded = [](double v) {
         const double above = -farAway > v ? -farAway : v;
@@ -235,12 +235,13 @@ void PixelSurface::thinLinesTo(std::span<const LogicalPoint> points, Color color
     const std::uint32_t pixel = lastPixel_;
     const PieceMarks marks = changes_.marks();
     int left = width_, top = height_, right = -1, bottom = -1;
+    const DeviceMap map = map_;
     raster::Point from = current_;
-    bool fromHeld = holds(from);
+    bool fromHeld = map.holds(from);
     for (const LogicalPoint& point : points) {
-        const raster::Point to = toDevice(point.x, point.y);
-        const bool toHeld = holds(to);
-        if (fromHeld && toHeld) {
+        const raster::Point to = map(point.x, point.y);
+        const bool toHeld = map.holds(to);
+        if (fromHeld && toHeld) [[likely]] {
             const raster::ThinLineSteps line(from, to);
             const int x0 = static_cast<int>(from.x), x1 = static_cast<int>(to.x);
             const int y0 = static_cast<int>(from.y), y1 = static_cast<int>(to.y);

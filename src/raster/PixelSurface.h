@@ -63,13 +63,24 @@ public:
     ChangedArea takeChanged();
 
 private:
-    raster::Point toDevice(float x, float y) const;
+    // Logical coordinates to device pixels, and the test of a device point against the image:
+    // a value a loop over many points keeps in registers.
+    struct DeviceMap {
+        // Device pixel = (logical - origin) x scale on each axis; until setScale, the pixel ratio.
+        double originX = 0, originY = 0;
+        double scaleX, scaleY;
+        double width, height;
+
+        raster::Point operator()(float x, float y) const;
+        bool holds(raster::Point p) const {
+            // One test of all four: a pattern's points lie inside or outside in runs.
+            return (p.x >= 0) & (p.x < width) & (p.y >= 0) & (p.y < height);
+        }
+    };
+
+    raster::Point toDevice(float x, float y) const { return map_(x, y); }
     void stroke(raster::Point from, raster::Point to, Color color);
     void thinLinesTo(std::span<const LogicalPoint> points, Color color);
-    bool holds(raster::Point p) const {
-        // One test of all four: the ends of a pattern's lines lie inside or outside in runs.
-        return (p.x >= 0) & (p.x < widthInPixels_) & (p.y >= 0) & (p.y < heightInPixels_);
-    }
     void usePen(Color color);
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
@@ -78,12 +89,9 @@ private:
     std::uint32_t* pixels_;
     int width_;
     int height_;
-    double widthInPixels_, heightInPixels_; // the same as doubles, for the tests of a point
     std::ptrdiff_t stride_;
     double ratio_;
-    // Device pixel = (logical - origin) x scale on each axis; until setScale, the pixel ratio.
-    double originX_ = 0, originY_ = 0;
-    double scaleX_, scaleY_;
+    DeviceMap map_;
     int penPixels_ = 1;
     raster::Point current_;
     CoverageMask mask_;
