@@ -161,10 +161,12 @@ TEST(ThinLineInside, AChainDrawnInOneCallIsTheGeneralPathsPictureAndReportsItsPi
             const float nextX = jump ? coordinate(random) : x + coordinate(random) / 10 - 3;
             const float nextY = jump ? coordinate(random) : y + coordinate(random) / 10 - 3;
             points[i] = {batch % 97 == 0 && i == 2 ? std::nanf("") : nextX, nextY};
-            raster::thinLine({x, y}, {points[i].x, nextY}, width, height, [&](int px, int py) {
-                expected[static_cast<std::size_t>(py * width + px)] = pixel;
-                since.emplace_back(px, py);
-            });
+            if (!std::isnan(x) && !std::isnan(points[i].x)) { // a line to a NaN draws nothing
+                raster::thinLine({x, y}, {points[i].x, nextY}, width, height, [&](int px, int py) {
+                    expected[static_cast<std::size_t>(py * width + px)] = pixel;
+                    since.emplace_back(px, py);
+                });
+            }
             x = points[i].x;
             y = nextY;
         }
