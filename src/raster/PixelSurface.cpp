@@ -47,6 +47,35 @@ void writeSteps(const raster::ThinLineSteps& line, std::uint32_t* pixels, std::p
     }
 }
 
+// Marks a long line's pieces as the boxes of its runs of 16 steps: each run's pixels lie
+// within the box of its first and last (the line moves one way on each axis), which spans at
+// most 17 pixels along the line and, the line being no steeper than its major axis, as many
+// across it.
+void markLong(const raster::ThinLineSteps& line, const PieceMarks& marks) {
+    constexpr int run = 16;
+    for (int first = 0; first <= line.steps; first += run) {
+        const int last = std::min(first + run, line.steps);
+        const int mA = line.m0 + first * line.mStep, mB = line.m0 + last * line.mStep;
+        const auto nA = static_cast<int>(line.minorAt(first));
+        const auto nB = static_cast<int>(line.minorAt(last));
+        const int mLow = std::min(mA, mB), mHigh = std::max(mA, mB);
+        const int nLow = std::min(nA, nB), nHigh = std::max(nA, nB);
+        const bool marked = line.xMajor ? marks.markBox(mLow, nLow, mHigh, nHigh)
+                                        : marks.markBox(nLow, mLow, nHigh, mHigh);
+        if (!marked) { // not for a line within the image; kept should the rules change
+            for (int i = first; i <= last; ++i) {
+                const int m = line.m0 + i * line.mStep;
+                const auto n = static_cast<int>(line.minorAt(i));
+                if (line.xMajor) {
+                    marks.mark(m, n);
+                } else {
+                    marks.mark(n, m);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 PixelSurface::PixelSurface(std::uint32_t* pixels, int width, int height,
@@ -248,7 +277,7 @@ void PixelSurface::thinLinesTo(std::span<const LogicalPoint> points, Color color
             const int xLow = std::min(x0, x1), xHigh = std::max(x0, x1);
             const int yLow = std::min(y0, y1), yHigh = std::max(y0, y1);
             if (!marks.markBox(xLow, yLow, xHigh, yHigh)) {
-                line.forEach([=](int x, int y) { marks.mark(x, y); });
+                markLong(line, marks);
             }
             writeSteps(line, pixels, stride, pixel);
             left = std::min(left, xLow);
