@@ -107,8 +107,7 @@ template <typename Plot> void thinLine(Point from, Point to, int width, int heig
 struct ThinLineSteps {
     bool xMajor;
     int m0, mStep, steps;
-    double atStart, perStep, nLow;
-    std::ptrdiff_t nHigh;
+    double atStart, perStep, nLow, nHigh;
 
     ThinLineSteps(Point from, Point to) {
         const int x0 = static_cast<int>(from.x), y0 = static_cast<int>(from.y);
@@ -130,13 +129,12 @@ struct ThinLineSteps {
     }
 
     // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
-    // The upper bound is applied to the whole number, where it costs no branch; the lower bound
-    // comes first so that the sum's register takes the result. The step count
-    // is converted afresh, not a double counted up: a chain of additions would hold every step
-    // back by the addition's latency.
+    // The bounds come first so that the sum's register takes each result, with no copy. The
+    // step count is converted afresh, not a double counted up: a chain of additions would hold
+    // every step back by the addition's latency.
     std::ptrdiff_t minorAt(int i) const {
         const double k = i;
-        return std::min(static_cast<std::ptrdiff_t>(std::max(nLow, atStart + k * perStep)), nHigh);
+        return static_cast<std::ptrdiff_t>(std::min(nHigh, std::max(nLow, atStart + k * perStep)));
     }
 
     // Calls plot(x, y) for every step in order.
