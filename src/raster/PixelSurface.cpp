@@ -31,19 +31,14 @@ bool isFinite(raster::Point p) {
 
 // The pixels of a line within the image, the offset moving one step along the major axis per
 // step: the axis that moves at every step costs no multiplication.
+template <bool XMajor>
 void writeSteps(const raster::ThinLineSteps& line, std::uint32_t* pixels, std::ptrdiff_t stride,
                 std::uint32_t pixel) {
-    if (line.xMajor) {
-        std::ptrdiff_t at = line.m0;
-        for (int i = 0; i <= line.steps; ++i, at += line.mStep) {
-            pixels[at + line.minorAt(i) * stride] = pixel;
-        }
-    } else {
-        const std::ptrdiff_t rowStep = line.mStep * stride;
-        std::ptrdiff_t at = line.m0 * stride;
-        for (int i = 0; i <= line.steps; ++i, at += rowStep) {
-            pixels[at + line.minorAt(i)] = pixel;
-        }
+    const std::ptrdiff_t majorUnit = XMajor ? 1 : stride, minorUnit = XMajor ? stride : 1;
+    const std::ptrdiff_t advance = line.mStep * majorUnit;
+    std::ptrdiff_t at = line.m0 * majorUnit;
+    for (int i = 0; i <= line.steps; ++i, at += advance) {
+        pixels[at + line.minorAt(i) * minorUnit] = pixel;
     }
 }
 
@@ -255,45 +250,95 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
     }
 }
 
+// What the lines of a chain within the image read and widen: copied into locals for the loop
+// that draws them.
+struct PixelSurface::ThinRun {
+    std::uint32_t* pixels;
+    std::ptrdiff_t stride;
+    std::uint32_t pixel;
+    PieceMarks marks;
+    // The bounds of the ends drawn to, in device pixels: kept as the points are, they take no
+    // integer register from the loop.
+    raster::Point low, high;
+};
+
 // A chain of thin lines as lineTo draws them one by one, with what each line repeats done once
-// for all: the pen's pixel, the test of each end, the widening of the bounds.
+// for all: the pen's pixel, the test of each end, the widening of the bounds. The lines within
+// the image are drawn by a loop that calls nothing, so that what it keeps stays in registers;
+// a line with an end elsewhere leaves it for the general path.
 void PixelSurface::thinLinesTo(std::span<const LogicalPoint> points, Color color) {
     usePen(color);
-    std::uint32_t* const pixels = pixels_;
-    const std::ptrdiff_t stride = stride_;
-    const std::uint32_t pixel = lastPixel_;
-    const PieceMarks marks = changes_.marks();
-    int left = width_, top = height_, right = -1, bottom = -1;
-    const DeviceMap map = map_;
+    ThinRun run{pixels_, stride_, lastPixel_, changes_.marks(), {INFINITY, INFINITY}, {-1, -1}};
     raster::Point from = current_;
-    bool fromHeld = map.holds(from);
-    for (const LogicalPoint& point : points) {
-        const raster::Point to = map(point.x, point.y);
-        const bool toHeld = map.holds(to);
-        if (fromHeld && toHeld) [[likely]] {
-            const raster::ThinLineSteps line(from, to);
-            const int x0 = static_cast<int>(from.x), x1 = static_cast<int>(to.x);
-            const int y0 = static_cast<int>(from.y), y1 = static_cast<int>(to.y);
-            const int xLow = std::min(x0, x1), xHigh = std::max(x0, x1);
-            const int yLow = std::min(y0, y1), yHigh = std::max(y0, y1);
-            if (!marks.markBox(xLow, yLow, xHigh, yHigh)) {
-                markLong(line, marks);
+    for (std::size_t next = 0; next < points.size(); ++next) {
+        if (map_.holds(from)) {
+            next = drawWithin(map_, run, points, next, from);
+            if (next == points.size()) {
+                break;
             }
-            writeSteps(line, pixels, stride, pixel);
-            left = std::min(left, xLow);
-            right = std::max(right, xHigh);
-            top = std::min(top, yLow);
-            bottom = std::max(bottom, yHigh);
-        } else {
-            stroke(from, to, color);
         }
+        const raster::Point to = toDevice(points[next].x, points[next].y);
+        stroke(from, to, color);
         from = to;
-        fromHeld = toHeld;
     }
     current_ = from;
-    if (right >= 0) {
-        changes_.include(left, top, right, bottom);
+    if (run.high.x >= 0) {
+        changes_.include(static_cast<int>(run.low.x), static_cast<int>(run.low.y),
+                         static_cast<int>(run.high.x), static_cast<int>(run.high.y));
     }
+}
+
+// Draws the lines to points[next] on from `from`, which lies within the image, while their ends
+// do too; returns the index of the first point outside it (or the end), `from` the last point
+// drawn to.
+std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
+                                     std::span<const LogicalPoint> points, std::size_t next,
+                                     raster::Point& from) {
+    const DeviceMap map = deviceMap;
+    std::uint32_t* const pixels = run.pixels;
+    const std::ptrdiff_t stride = run.stride;
+    const std::uint32_t pixel = run.pixel;
+    const PieceMarks marks = run.marks;
+    raster::Point start = from;
+    double lowX = run.low.x, lowY = run.low.y, highX = run.high.x, highY = run.high.y;
+    const std::size_t first = next;
+    // A line along x or along y: each axis's setup and steps are code of their own.
+    const auto draw = [&]<bool XMajor>(raster::Point to, const raster::ThinLineSteps::Ends& ends) {
+        const auto line = raster::ThinLineSteps::along<XMajor>(start, to, ends);
+        if (!marks.markBox(raster::ThinLineSteps::lowerOf(ends.x0, ends.x1),
+                           raster::ThinLineSteps::lowerOf(ends.y0, ends.y1),
+                           raster::ThinLineSteps::higherOf(ends.x0, ends.x1),
+                           raster::ThinLineSteps::higherOf(ends.y0, ends.y1))) {
+            markLong(line, marks);
+        }
+        writeSteps<XMajor>(line, pixels, stride, pixel);
+    };
+    for (; next < points.size(); ++next) {
+        // Unbounded: a point within the image needs no bounding, and one outside ends the run.
+        const raster::Point to{(points[next].x - map.originX) * map.scaleX,
+                               (points[next].y - map.originY) * map.scaleY};
+        if (!map.holds(to)) {
+            break;
+        }
+        const raster::ThinLineSteps::Ends ends(start, to);
+        if (ends.xMajor()) {
+            draw.template operator()<true>(to, ends);
+        } else {
+            draw.template operator()<false>(to, ends);
+        }
+        // Written as the processor's minimum and maximum take them, with no branch.
+        lowX = lowX < to.x ? lowX : to.x;
+        lowY = lowY < to.y ? lowY : to.y;
+        highX = highX > to.x ? highX : to.x;
+        highY = highY > to.y ? highY : to.y;
+        start = to;
+    }
+    if (next > first) { // lines were drawn: their boxes hold the run's first point too
+        run.low = {std::min(lowX, from.x), std::min(lowY, from.y)};
+        run.high = {std::max(highX, from.x), std::max(highY, from.y)};
+    }
+    from = start;
+    return next;
 }
 
 // A thin line's pixels are few and mostly in rows of their own: writing them directly measured

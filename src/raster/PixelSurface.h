@@ -80,7 +80,11 @@ private:
 
     raster::Point toDevice(float x, float y) const { return map_(x, y); }
     void stroke(raster::Point from, raster::Point to, Color color);
+    struct ThinRun;
     void thinLinesTo(std::span<const LogicalPoint> points, Color color);
+    static std::size_t drawWithin(const DeviceMap& deviceMap, ThinRun& run,
+                                  std::span<const LogicalPoint> points, std::size_t next,
+                                  raster::Point& from);
     void usePen(Color color);
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }

@@ -109,24 +109,46 @@ struct ThinLineSteps {
     int m0, mStep, steps;
     double atStart, perStep, nLow, nHigh;
 
+    // The pixels holding a line's ends.
+    struct Ends {
+        int x0, y0, x1, y1;
+        explicit Ends(Point from, Point to)
+            : x0(static_cast<int>(from.x)), y0(static_cast<int>(from.y)),
+              x1(static_cast<int>(to.x)), y1(static_cast<int>(to.y)) {}
+        bool xMajor() const { return std::abs(x1 - x0) >= std::abs(y1 - y0); }
+    };
+
     ThinLineSteps(Point from, Point to) {
-        const int x0 = static_cast<int>(from.x), y0 = static_cast<int>(from.y);
-        const int x1 = static_cast<int>(to.x), y1 = static_cast<int>(to.y);
-        xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
-        m0 = xMajor ? x0 : y0;
-        const int m1 = xMajor ? x1 : y1;
-        const int n0 = xMajor ? y0 : x0, n1 = xMajor ? y1 : x1;
-        steps = std::abs(m1 - m0);
-        mStep = m1 < m0 ? -1 : 1;
-        const double fromM = xMajor ? from.x : from.y, fromN = xMajor ? from.y : from.x;
-        const double toM = xMajor ? to.x : to.y, toN = xMajor ? to.y : to.x;
-        // Within one pixel both coordinates' pixels agree: the clamp below gives that pixel.
-        const double slope = steps == 0 ? 0 : (toN - fromN) / (toM - fromM);
-        atStart = fromN + (static_cast<double>(m0) + 0.5 - fromM) * slope;
-        perStep = static_cast<double>(mStep) * slope;
-        nLow = std::min(n0, n1);
-        nHigh = std::max(n0, n1);
+        const Ends ends(from, to);
+        *this = ends.xMajor() ? along<true>(from, to, ends) : along<false>(from, to, ends);
     }
+
+    // The line along the axis given, x or y, known when compiling: its setup is then
+    // straight-line code, with no choice of axis to make.
+    template <bool XMajor> static ThinLineSteps along(Point from, Point to, const Ends& ends) {
+        const auto major = [](Point p) { return XMajor ? p.x : p.y; };
+        const auto minor = [](Point p) { return XMajor ? p.y : p.x; };
+        const int n0 = XMajor ? ends.y0 : ends.x0, n1 = XMajor ? ends.y1 : ends.x1;
+        ThinLineSteps line;
+        line.xMajor = XMajor;
+        line.m0 = XMajor ? ends.x0 : ends.y0;
+        const int delta = (XMajor ? ends.x1 : ends.y1) - line.m0;
+        line.steps = std::abs(delta);
+        line.mStep = (delta >> 31) | 1; // the sign, with no branch
+        // Within one pixel both coordinates' pixels agree: the clamp below gives that pixel.
+        const double slope =
+            line.steps == 0 ? 0 : (minor(to) - minor(from)) / (major(to) - major(from));
+        line.atStart = minor(from) + (static_cast<double>(line.m0) + 0.5 - major(from)) * slope;
+        line.perStep = static_cast<double>(line.mStep) * slope;
+        line.nLow = lowerOf(n0, n1);
+        line.nHigh = higherOf(n0, n1);
+        return line;
+    }
+
+    // The lower and the higher of two whole numbers, with no branch: a line's ends are in either
+    // order.
+    static int lowerOf(int a, int b) { return a + ((b - a) & ((b - a) >> 31)); }
+    static int higherOf(int a, int b) { return b - ((b - a) & ((b - a) >> 31)); }
 
     // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
     // The bounds come first so that the sum's register takes each result, with no copy. The
@@ -149,6 +171,9 @@ struct ThinLineSteps {
             }
         }
     }
+
+private:
+    ThinLineSteps() = default;
 };
 
 // thinLineInside's pixels for ends known to lie within the image.
