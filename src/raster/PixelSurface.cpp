@@ -46,7 +46,8 @@ void writeSteps(const raster::ThinLineSteps& line, std::uint32_t* pixels, std::p
 // within the box of its first and last (the line moves one way on each axis), which spans at
 // most 17 pixels along the line and, the line being no steeper than its major axis, as many
 // across it.
-void markLong(const raster::ThinLineSteps& line, const PieceMarks& marks) {
+[[gnu::always_inline]] inline void markLong(const raster::ThinLineSteps& line,
+                                            const PieceMarks& marks) {
     constexpr int run = 16;
     for (int first = 0; first <= line.steps; first += run) {
         const int last = std::min(first + run, line.steps);
