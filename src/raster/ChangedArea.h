@@ -48,24 +48,28 @@ struct PieceMarks {
     }
     // The rows of pieces a box of up to 17 pixels each way may span, as a short line's box.
     static constexpr int boxRows = 16 / pieceHeight + 1;
-    // Marks the pieces of the box from (left, top) to (right, bottom), inclusive, when it spans
-    // at most two columns and boxRows rows of pieces, as a short line's box does: a few fixed
-    // stores cost less than a mark per step. Returns false, having marked nothing, for a larger
-    // box.
-    bool markBox(int left, int top, int right, int bottom) const {
-        const int first = left >> pieceShiftX, last = right >> pieceShiftX;
-        const int firstRow = top >> pieceShiftY, lastRow = bottom >> pieceShiftY;
-        if (last - first > 1 || lastRow - firstRow >= boxRows) {
+    static_assert(boxRows == 3, "a box's rows are its two ends' and the one between");
+    // Marks the pieces of the box with corners (x0, y0) and (x1, y1), in either order, when it
+    // spans at most two columns and boxRows rows of pieces, as a short line's box does: a few
+    // fixed stores cost less than a mark per step. Returns false, having marked nothing, for a
+    // larger box. The corners' own pieces give the columns, the rows being theirs and the one
+    // halfway between, so no corner need be ordered.
+    bool markBox(int x0, int y0, int x1, int y1) const {
+        const int column0 = x0 >> pieceShiftX, column1 = x1 >> pieceShiftX;
+        const int row0 = y0 >> pieceShiftY, row1 = y1 >> pieceShiftY;
+        // One unsigned comparison tests the difference's magnitude.
+        if (static_cast<unsigned>(column1 - column0 + 1) > 2u ||
+            static_cast<unsigned>(row1 - row0 + 2) > 4u) {
             return false;
         }
-        std::uint8_t* at = marks + firstRow * across;
-        std::uint8_t* const lastAt = marks + lastRow * across;
-#pragma GCC unroll 5
-        for (int row = 0; row < boxRows; ++row) {
-            at[first] = take;
-            at[last] = take;
-            at = std::min(at + across, lastAt);
-        }
+        const auto markRow = [&](int row) {
+            std::uint8_t* const at = marks + row * across;
+            at[column0] = take;
+            at[column1] = take;
+        };
+        markRow(row0);
+        markRow((row0 + row1) >> 1);
+        markRow(row1);
         return true;
     }
 };

@@ -54,10 +54,8 @@ void writeSteps(const raster::ThinLineSteps& line, std::uint32_t* pixels, std::p
         const int mA = line.m0 + first * line.mStep, mB = line.m0 + last * line.mStep;
         const auto nA = static_cast<int>(line.minorAt(first));
         const auto nB = static_cast<int>(line.minorAt(last));
-        const int mLow = std::min(mA, mB), mHigh = std::max(mA, mB);
-        const int nLow = std::min(nA, nB), nHigh = std::max(nA, nB);
-        const bool marked = line.xMajor ? marks.markBox(mLow, nLow, mHigh, nHigh)
-                                        : marks.markBox(nLow, mLow, nHigh, mHigh);
+        const bool marked = line.xMajor ? marks.markBox(mA, nA, mB, nB)
+                                        : marks.markBox(nA, mA, nB, mB);
         if (!marked) { // not for a line within the image; kept should the rules change
             for (int i = first; i <= last; ++i) {
                 const int m = line.m0 + i * line.mStep;
@@ -306,10 +304,7 @@ std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
     // A line along x or along y: each axis's setup and steps are code of their own.
     const auto draw = [&]<bool XMajor>(raster::Point to, const raster::ThinLineSteps::Ends& ends) {
         const auto line = raster::ThinLineSteps::along<XMajor>(start, to, ends);
-        if (!marks.markBox(raster::ThinLineSteps::lowerOf(ends.x0, ends.x1),
-                           raster::ThinLineSteps::lowerOf(ends.y0, ends.y1),
-                           raster::ThinLineSteps::higherOf(ends.x0, ends.x1),
-                           raster::ThinLineSteps::higherOf(ends.y0, ends.y1))) {
+        if (!marks.markBox(ends.x0, ends.y0, ends.x1, ends.y1)) {
             markLong(line, marks);
         }
         writeSteps<XMajor>(line, pixels, stride, pixel);
