@@ -54,8 +54,8 @@ void writeSteps(const raster::ThinLineSteps& line, std::uint32_t* pixels, std::p
         const int mA = line.m0 + first * line.mStep, mB = line.m0 + last * line.mStep;
         const auto nA = static_cast<int>(line.minorAt(first));
         const auto nB = static_cast<int>(line.minorAt(last));
-        const bool marked = line.xMajor ? marks.markBox(mA, nA, mB, nB)
-                                        : marks.markBox(nA, mA, nB, mB);
+        const bool marked =
+            line.xMajor ? marks.markBox(mA, nA, mB, nB) : marks.markBox(nA, mA, nB, mB);
         if (!marked) { // not for a line within the image; kept should the rules change
             for (int i = first; i <= last; ++i) {
                 const int m = line.m0 + i * line.mStep;
