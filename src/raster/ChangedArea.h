@@ -58,8 +58,9 @@ struct PieceMarks {
         const int column0 = x0 >> pieceShiftX, column1 = x1 >> pieceShiftX;
         const int row0 = y0 >> pieceShiftY, row1 = y1 >> pieceShiftY;
         // One unsigned comparison tests the difference's magnitude.
+        constexpr int rowsApart = boxRows - 1;
         if (static_cast<unsigned>(column1 - column0 + 1) > 2u ||
-            static_cast<unsigned>(row1 - row0 + 2) > 4u) {
+            static_cast<unsigned>(row1 - row0 + rowsApart) > 2u * rowsApart) {
             return false;
         }
         const auto markRow = [&](int row) {
