@@ -145,11 +145,6 @@ struct ThinLineSteps {
         return line;
     }
 
-    // The lower and the higher of two whole numbers, with no branch: a line's ends are in either
-    // order.
-    static int lowerOf(int a, int b) { return a + ((b - a) & ((b - a) >> 31)); }
-    static int higherOf(int a, int b) { return b - ((b - a) & ((b - a) >> 31)); }
-
     // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
     // The bounds come first so that the sum's register takes each result, with no copy. The
     // step count is converted afresh, not a double counted up: a chain of additions would hold
@@ -174,6 +169,11 @@ struct ThinLineSteps {
 
 private:
     ThinLineSteps() = default;
+
+    // The lower and the higher of two whole numbers, with no branch: a line's ends are in either
+    // order.
+    static int lowerOf(int a, int b) { return a + ((b - a) & ((b - a) >> 31)); }
+    static int higherOf(int a, int b) { return b - ((b - a) & ((b - a) >> 31)); }
 };
 
 // thinLineInside's pixels for ends known to lie within the image.
