@@ -1,9 +1,12 @@
 #include "raster/PixelSurface.h"
 
+#include "raster/StepWriters.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace gyrelle {
 namespace {
@@ -27,19 +30,6 @@ constexpr double farAway = 1e6;
 
 bool isFinite(raster::Point p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-// The pixels of a line within the image, the offset moving one step along the major axis per
-// step: the axis that moves at every step costs no multiplication.
-template <bool XMajor>
-void writeSteps(const raster::ThinLineSteps& line, std::uint32_t* pixels, std::ptrdiff_t stride,
-                std::uint32_t pixel) {
-    const std::ptrdiff_t majorUnit = XMajor ? 1 : stride, minorUnit = XMajor ? stride : 1;
-    const std::ptrdiff_t advance = line.mStep * majorUnit;
-    std::ptrdiff_t at = line.m0 * majorUnit;
-    for (int i = 0; i <= line.steps; ++i, at += advance) {
-        pixels[at + line.minorAt(i) * minorUnit] = pixel;
-    }
 }
 
 // Marks a long line's pieces as the boxes of its runs of 16 steps: each run's pixels lie
@@ -78,7 +68,24 @@ PixelSurface::PixelSurface(std::uint32_t* pixels, int width, int height,
       height_(pixels == nullptr ? 0 : std::max(height, 0)), stride_(stridePixels),
       ratio_(std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1),
       map_{0, 0, ratio_, ratio_, static_cast<double>(width_), static_cast<double>(height_)},
-      mask_(width_, height_), changes_(width_, height_) {}
+      mask_(width_, height_), changes_(width_, height_) {
+    allowVectorSteps(true);
+}
+
+void PixelSurface::allowVectorSteps(bool allowed) {
+    const std::int64_t extent = static_cast<std::int64_t>(height_ - 1) * stride_ + width_;
+    vectorSteps_ = allowed && hasVectorSteps() && stride_ > 0 &&
+                   extent <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool PixelSurface::hasVectorSteps() {
+#if GYRELLE_VECTOR_STEPS
+    static const bool has = raster::processorHasVectorSteps();
+    return has;
+#else
+    return false;
+#endif
+}
 
 void PixelSurface::setScale(double x1, double y1, double x2, double y2) {
     flush();
@@ -271,7 +278,8 @@ void PixelSurface::thinLinesTo(std::span<const LogicalPoint> points, Color color
     raster::Point from = current_;
     for (std::size_t next = 0; next < points.size(); ++next) {
         if (map_.holds(from)) {
-            next = drawWithin(map_, run, points, next, from);
+            next = vectorSteps_ ? drawWithinVector(map_, run, points, next, from)
+                                : drawWithin<raster::ScalarSteps>(map_, run, points, next, from);
             if (next == points.size()) {
                 break;
             }
@@ -290,6 +298,7 @@ void PixelSurface::thinLinesTo(std::span<const LogicalPoint> points, Color color
 // Draws the lines to points[next] on from `from`, which lies within the image, while their ends
 // do too; returns the index of the first point outside it (or the end), `from` the last point
 // drawn to.
+template <typename Steps>
 std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
                                      std::span<const LogicalPoint> points, std::size_t next,
                                      raster::Point& from) {
@@ -307,7 +316,7 @@ std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
         if (!marks.markBox(ends.x0, ends.y0, ends.x1, ends.y1)) {
             markLong(line, marks);
         }
-        writeSteps<XMajor>(line, pixels, stride, pixel);
+        Steps::template write<XMajor>(line, pixels, stride, pixel);
     };
     for (; next < points.size(); ++next) {
         // Unbounded: a point within the image needs no bounding, and one outside ends the run.
@@ -335,6 +344,22 @@ std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
     }
     from = start;
     return next;
+}
+
+// drawWithin with the steps four at a time, all of it compiled for AVX2 and inlined into one
+// function, as the vector writer needs.
+#if GYRELLE_VECTOR_STEPS
+__attribute__((target("avx2"), flatten))
+#endif
+std::size_t
+PixelSurface::drawWithinVector(const DeviceMap& deviceMap, ThinRun& run,
+                               std::span<const LogicalPoint> points, std::size_t next,
+                               raster::Point& from) {
+#if GYRELLE_VECTOR_STEPS
+    return drawWithin<raster::VectorSteps>(deviceMap, run, points, next, from);
+#else
+    return drawWithin<raster::ScalarSteps>(deviceMap, run, points, next, from);
+#endif
 }
 
 // A thin line's pixels are few and mostly in rows of their own: writing them directly measured

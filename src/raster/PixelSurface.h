@@ -61,6 +61,11 @@ public:
     void flush();
     // Flushes, then returns the pixels changed since the last call and forgets them.
     ChangedArea takeChanged();
+    // Whether thin lines' steps may be written four at a time by the processor's vector
+    // instructions, where it has them (as by default). The pixels are the same either way.
+    void allowVectorSteps(bool allowed);
+    // Whether this processor has them.
+    static bool hasVectorSteps();
 
 private:
     // Logical coordinates to device pixels, and the test of a device point against the image:
@@ -82,9 +87,13 @@ private:
     void stroke(raster::Point from, raster::Point to, Color color);
     struct ThinRun;
     void thinLinesTo(std::span<const LogicalPoint> points, Color color);
+    template <typename Steps>
     static std::size_t drawWithin(const DeviceMap& deviceMap, ThinRun& run,
                                   std::span<const LogicalPoint> points, std::size_t next,
                                   raster::Point& from);
+    static std::size_t drawWithinVector(const DeviceMap& deviceMap, ThinRun& run,
+                                        std::span<const LogicalPoint> points, std::size_t next,
+                                        raster::Point& from);
     void usePen(Color color);
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
@@ -110,6 +119,7 @@ private:
     // Whether every pixel not drawn since the last clear is black: true once a clear has
     // filled the whole buffer.
     bool allKnown_ = false;
+    bool vectorSteps_ = false; // whether thin lines' steps go four at a time
 };
 
 } // namespace gyrelle

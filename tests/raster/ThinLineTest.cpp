@@ -140,12 +140,19 @@ bool holds(const PixelRect& r, int x, int y) {
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
 
+// Chains of lines drawn in one call, their steps one at a time or, where the processor has the
+// vector instructions, four at a time.
+class ThinChain : public testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(StepsOneOrFourAtATime, ThinChain, testing::Bool());
+
 // A chain of lines drawn in one call, in batches of any length, is the general path's picture
 // across, along and outside the edges and through points that are not numbers; every take of
 // the changes holds each pixel drawn since the last, in its bounds and in one of its pieces.
-TEST(ThinLineInside, AChainDrawnInOneCallIsTheGeneralPathsPictureAndReportsItsPixels) {
+TEST_P(ThinChain, IsTheGeneralPathsPictureAndReportsItsPixels) {
     std::vector<std::uint32_t> drawn(width * height, 0xff000000u), expected = drawn;
     PixelSurface surface(drawn.data(), width, height, width, 1);
+    surface.allowVectorSteps(GetParam());
     std::mt19937 random(11);
     std::uniform_real_distribution<float> coordinate(-20, 80);
     std::uniform_int_distribution<std::size_t> batchLength(0, 40);
@@ -180,6 +187,36 @@ TEST(ThinLineInside, AChainDrawnInOneCallIsTheGeneralPathsPictureAndReportsItsPi
         }
     }
     EXPECT_TRUE(drawn == expected);
+}
+
+// Lines whose ends lie where rounding decides (on pixel boundaries, nearly vertical, nearly
+// horizontal or nearly diagonal, of every length up to 60 steps) set exactly the general path's
+// pixels, a few lines at a time on a black image.
+TEST_P(ThinChain, SetsTheGeneralPathsPixelsWhereRoundingDecides) {
+    std::vector<std::uint32_t> drawn(width * height), expected(width * height);
+    PixelSurface surface(drawn.data(), width, height, width, 1);
+    surface.allowVectorSteps(GetParam());
+    const Color color{1, 2, 3};
+    Segments segments(99);
+    for (int batch = 0; batch < 20000; ++batch) {
+        std::fill(drawn.begin(), drawn.end(), 0xff000000u);
+        std::fill(expected.begin(), expected.end(), 0xff000000u);
+        for (int i = 0; i < 3; ++i) {
+            const auto [from, to] = segments.next(batch % 8);
+            // The line's ends as the surface takes them, read back from memory: GCC 12 at -O2
+            // may otherwise widen the doubles they were rounded from instead of the floats.
+            const std::vector<LogicalPoint> ends{
+                {static_cast<float>(from.x), static_cast<float>(from.y)},
+                {static_cast<float>(to.x), static_cast<float>(to.y)}};
+            for (const auto& [x, y] : general({ends[0].x, ends[0].y}, {ends[1].x, ends[1].y})) {
+                expected[static_cast<std::size_t>(y * width + x)] = 0xff010203u;
+            }
+            surface.moveTo(ends[0].x, ends[0].y);
+            surface.linesTo(std::span(ends).subspan(1), color);
+        }
+        surface.flush();
+        ASSERT_TRUE(drawn == expected) << "batch " << batch;
+    }
 }
 
 } // namespace
