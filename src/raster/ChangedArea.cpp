@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gyrelle {
 namespace {
 
@@ -17,8 +21,25 @@ constexpr int piecesPerTileX = ChangeTracker::tileSize / ChangeTracker::pieceWid
 
 static_assert(std::endian::native == std::endian::little, "flag bits are read from words");
 
-constexpr std::uint64_t eachByte = 0x0101010101010101u;
+#if defined(__SSE2__)
+constexpr std::size_t readBeyond = 16; // bytes after the last flag that byteBits may read
+
+// Bit i set where bytes[i] == value (or, with `nonzero`, where it is not 0), for `count` <= 64
+// bytes, sixteen at a time; reads up to 15 bytes beyond them.
+std::uint64_t byteBits(const std::uint8_t* bytes, int count, std::uint8_t value, bool nonzero) {
+    const __m128i pattern = _mm_set1_epi8(static_cast<char>(nonzero ? 0 : value));
+    std::uint64_t bits = 0;
+    for (int i = 0; i < count; i += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const auto equal = static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, pattern))));
+        bits |= (nonzero ? ~equal & 0xffff : equal) << i;
+    }
+    return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
+}
+#else
 constexpr std::size_t readBeyond = 8; // bytes after the last flag that byteBits may read
+constexpr std::uint64_t eachByte = 0x0101010101010101u;
 
 // Bit i of the result is bit 7 of byte i of `eight`: the multiplication gathers them into the
 // top byte.
@@ -45,6 +66,7 @@ std::uint64_t byteBits(const std::uint8_t* bytes, int count, std::uint8_t value,
     }
     return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
 }
+#endif
 
 // Bit words of `count` flags, 64 to a word, into words[0..]; bits past `count` are 0.
 template <typename Bits> void fillWords(std::uint64_t* words, int count, Bits&& bitsOf) {
@@ -137,8 +159,13 @@ ChangedArea ChangeTracker::take() {
             const int left = first * pieceWidth, top = row * pieceHeight;
             area.pieces.push_back({left, top, std::min(end * pieceWidth, width_) - left,
                                    std::min(pieceHeight, height_ - top)});
-            std::fill(tileRow_.begin() + first / piecesPerTileX,
-                      tileRow_.begin() + (end - 1) / piecesPerTileX + 1, std::uint8_t{1});
+            // Most runs lie within one tile or two: two stores, not a fill of one or two bytes.
+            const int tile0 = first / piecesPerTileX, tile1 = (end - 1) / piecesPerTileX;
+            tileRow_[static_cast<std::size_t>(tile0)] = 1;
+            tileRow_[static_cast<std::size_t>(tile1)] = 1;
+            for (int tile = tile0 + 1; tile < tile1; ++tile) {
+                tileRow_[static_cast<std::size_t>(tile)] = 1;
+            }
         });
         const bool lastOfTiles = ((row + 1) << pieceShiftY) % tileSize == 0 || row == lastRow;
         if (lastOfTiles) {
