@@ -1,6 +1,7 @@
 #include "raster/PixelSurface.h"
 
 #include "raster/StepWriters.h"
+#include "raster/VectorSteps.h"
 
 #include <algorithm>
 #include <array>
@@ -30,34 +31,6 @@ constexpr double farAway = 1e6;
 
 bool isFinite(raster::Point p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-// Marks a long line's pieces as the boxes of its runs of 16 steps: each run's pixels lie
-// within the box of its first and last (the line moves one way on each axis), which spans at
-// most 17 pixels along the line and, the line being no steeper than its major axis, as many
-// across it.
-[[gnu::always_inline]] inline void markLong(const raster::ThinLineSteps& line,
-                                            const PieceMarks& marks) {
-    constexpr int run = 16;
-    for (int first = 0; first <= line.steps; first += run) {
-        const int last = std::min(first + run, line.steps);
-        const int mA = line.m0 + first * line.mStep, mB = line.m0 + last * line.mStep;
-        const auto nA = static_cast<int>(line.minorAt(first));
-        const auto nB = static_cast<int>(line.minorAt(last));
-        const bool marked =
-            line.xMajor ? marks.markBox(mA, nA, mB, nB) : marks.markBox(nA, mA, nB, mB);
-        if (!marked) { // not for a line within the image; kept should the rules change
-            for (int i = first; i <= last; ++i) {
-                const int m = line.m0 + i * line.mStep;
-                const auto n = static_cast<int>(line.minorAt(i));
-                if (line.xMajor) {
-                    marks.mark(m, n);
-                } else {
-                    marks.mark(n, m);
-                }
-            }
-        }
-    }
 }
 
 } // namespace
@@ -307,18 +280,24 @@ std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
     const std::ptrdiff_t stride = run.stride;
     const std::uint32_t pixel = run.pixel;
     const PieceMarks marks = run.marks;
-    raster::Point start = from;
-    double lowX = run.low.x, lowY = run.low.y, highX = run.high.x, highY = run.high.y;
+    raster::Point start = from, low = run.low, high = run.high;
     const std::size_t first = next;
     // A line along x or along y: each axis's setup and steps are code of their own.
     const auto draw = [&]<bool XMajor>(raster::Point to, const raster::ThinLineSteps::Ends& ends) {
         const auto line = raster::ThinLineSteps::along<XMajor>(start, to, ends);
         if (!marks.markBox(ends.x0, ends.y0, ends.x1, ends.y1)) {
-            markLong(line, marks);
+            raster::markLong(line, marks);
         }
         Steps::template write<XMajor>(line, pixels, stride, pixel);
     };
     for (; next < points.size(); ++next) {
+        if constexpr (Steps::linesAtOnce > 1) {
+            next =
+                Steps::drawLines(map, points, next, start, low, high, pixels, stride, pixel, marks);
+            if (next == points.size()) {
+                break;
+            }
+        }
         // Unbounded: a point within the image needs no bounding, and one outside ends the run.
         const raster::Point to{(points[next].x - map.originX) * map.scaleX,
                                (points[next].y - map.originY) * map.scaleY};
@@ -332,15 +311,13 @@ std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
             draw.template operator()<false>(to, ends);
         }
         // Written as the processor's minimum and maximum take them, with no branch.
-        lowX = lowX < to.x ? lowX : to.x;
-        lowY = lowY < to.y ? lowY : to.y;
-        highX = highX > to.x ? highX : to.x;
-        highY = highY > to.y ? highY : to.y;
+        low = {low.x < to.x ? low.x : to.x, low.y < to.y ? low.y : to.y};
+        high = {high.x > to.x ? high.x : to.x, high.y > to.y ? high.y : to.y};
         start = to;
     }
     if (next > first) { // lines were drawn: their boxes hold the run's first point too
-        run.low = {std::min(lowX, from.x), std::min(lowY, from.y)};
-        run.high = {std::max(highX, from.x), std::max(highY, from.y)};
+        run.low = {std::min(low.x, from.x), std::min(low.y, from.y)};
+        run.high = {std::max(high.x, from.x), std::max(high.y, from.y)};
     }
     from = start;
     return next;

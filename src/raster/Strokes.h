@@ -118,6 +118,12 @@ struct ThinLineSteps {
         bool xMajor() const { return std::abs(x1 - x0) >= std::abs(y1 - y0); }
     };
 
+    // A line whose setup was worked out elsewhere, as along() works it out.
+    ThinLineSteps(bool alongX, int first, int step, int count, double start, double per, double low,
+                  double high)
+        : xMajor(alongX), m0(first), mStep(step), steps(count), atStart(start), perStep(per),
+          nLow(low), nHigh(high) {}
+
     ThinLineSteps(Point from, Point to) {
         const Ends ends(from, to);
         *this = ends.xMajor() ? along<true>(from, to, ends) : along<false>(from, to, ends);

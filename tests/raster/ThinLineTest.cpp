@@ -32,6 +32,11 @@ public:
 
     std::pair<raster::Point, raster::Point> next(int kind) {
         const raster::Point from = end(kind);
+        return {from, after(kind, from)};
+    }
+
+    // An end of the kind for a segment from `from`.
+    raster::Point after(int kind, raster::Point from) {
         raster::Point to = end(kind);
         const double along = real(-30, 30), across = real(-0.6, 0.6);
         const bool flip = coin();
@@ -48,14 +53,14 @@ public:
         default:
             break;
         }
-        return {from, to};
+        return to;
     }
 
 private:
     raster::Point end(int kind) {
-        if (kind / 4 == 1) { // on a boundary, or a hair to either side of it
+        if (kind / 4 == 1) { // on a boundary (the image's far edges too), or a hair off it
             const double hair = std::array{0.0, 1e-9, -1e-9, 1.0 / 4096}[index(4)];
-            return {std::floor(real(0, width)) + hair, std::floor(real(0, height)) - hair};
+            return {std::floor(real(0, width + 1)) + hair, std::floor(real(0, height + 1)) - hair};
         }
         return {real(-0.4, width + 0.4), real(-0.4, height + 0.4)};
     }
@@ -189,33 +194,36 @@ TEST_P(ThinChain, IsTheGeneralPathsPictureAndReportsItsPixels) {
     EXPECT_TRUE(drawn == expected);
 }
 
-// Lines whose ends lie where rounding decides (on pixel boundaries, nearly vertical, nearly
-// horizontal or nearly diagonal, of every length up to 60 steps) set exactly the general path's
-// pixels, a few lines at a time on a black image.
+// Chains of lines whose ends lie where rounding decides (on pixel boundaries and the image's
+// far edges, nearly vertical, nearly horizontal or nearly diagonal, up to 60 steps long) set
+// exactly the general path's pixels, a chain at a time on a black image.
 TEST_P(ThinChain, SetsTheGeneralPathsPixelsWhereRoundingDecides) {
     std::vector<std::uint32_t> drawn(width * height), expected(width * height);
     PixelSurface surface(drawn.data(), width, height, width, 1);
     surface.allowVectorSteps(GetParam());
     const Color color{1, 2, 3};
     Segments segments(99);
-    for (int batch = 0; batch < 20000; ++batch) {
+    for (int chain = 0; chain < 20000; ++chain) {
         std::fill(drawn.begin(), drawn.end(), 0xff000000u);
         std::fill(expected.begin(), expected.end(), 0xff000000u);
-        for (int i = 0; i < 3; ++i) {
-            const auto [from, to] = segments.next(batch % 8);
-            // The line's ends as the surface takes them, read back from memory: GCC 12 at -O2
-            // may otherwise widen the doubles they were rounded from instead of the floats.
-            const std::vector<LogicalPoint> ends{
-                {static_cast<float>(from.x), static_cast<float>(from.y)},
-                {static_cast<float>(to.x), static_cast<float>(to.y)}};
-            for (const auto& [x, y] : general({ends[0].x, ends[0].y}, {ends[1].x, ends[1].y})) {
+        const int kind = chain % 8;
+        auto [from, to] = segments.next(kind);
+        // The ends as the surface takes them, read back from memory: GCC 12 at -O2 may otherwise
+        // widen the doubles they were rounded from instead of the floats.
+        std::vector<LogicalPoint> ends{{static_cast<float>(from.x), static_cast<float>(from.y)}};
+        for (int i = 0; i < 1 + chain % 11; ++i, to = segments.after(kind, to)) {
+            ends.push_back({static_cast<float>(to.x), static_cast<float>(to.y)});
+        }
+        for (std::size_t i = 1; i < ends.size(); ++i) {
+            const raster::Point a{ends[i - 1].x, ends[i - 1].y}, b{ends[i].x, ends[i].y};
+            for (const auto& [x, y] : general(a, b)) {
                 expected[static_cast<std::size_t>(y * width + x)] = 0xff010203u;
             }
-            surface.moveTo(ends[0].x, ends[0].y);
-            surface.linesTo(std::span(ends).subspan(1), color);
         }
+        surface.moveTo(ends[0].x, ends[0].y);
+        surface.linesTo(std::span(ends).subspan(1), color);
         surface.flush();
-        ASSERT_TRUE(drawn == expected) << "batch " << batch;
+        ASSERT_TRUE(drawn == expected) << "chain " << chain;
     }
 }
 

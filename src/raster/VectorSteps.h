@@ -1,0 +1,236 @@
+#pragma once
+
+#include "platform/DrawingSurface.h"
+#include "raster/StepWriters.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+// The processors whose vector instructions can draw lines four steps and four lines at a time:
+// x86-64 ones with AVX2, asked at run time. The build itself stays for the baseline processor.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define GYRELLE_VECTOR_STEPS 1
+#include <immintrin.h>
+#else
+#define GYRELLE_VECTOR_STEPS 0
+#endif
+
+#if GYRELLE_VECTOR_STEPS
+namespace gyrelle::raster {
+
+// Whether this processor (and its system) runs AVX2 code.
+inline bool processorHasVectorSteps() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// Four steps at a time in the lanes of AVX2 registers, by the same arithmetic as minorAt, so
+// the pixels are the same: the steps past the last repeat it. Four lines within the image at a
+// time likewise, their setups in the lanes of registers by the same arithmetic as
+// ThinLineSteps::along. Only for offsets within 32 bits (an image of fewer than 2^31 pixels),
+// and only where processorHasVectorSteps(); called from code compiled for AVX2 too, so that it
+// is inlined there.
+struct VectorSteps {
+    static constexpr int linesAtOnce = 4;
+
+    template <bool XMajor>
+    __attribute__((target("avx2"))) static void write(const ThinLineSteps& line,
+                                                      std::uint32_t* pixels, std::ptrdiff_t stride,
+                                                      std::uint32_t pixel) {
+        writeAlong(line, pixels, static_cast<int>(XMajor ? 1 : stride),
+                   static_cast<int>(XMajor ? stride : 1), pixel);
+    }
+
+    // Draws the lines from `from` to points[next] and on, four at a time while the next four
+    // points lie within map's image, and widens the bounds by their ends; returns the index of
+    // the first point not drawn to, `from` the last point drawn to.
+    template <typename Map>
+    __attribute__((target("avx2"))) static std::size_t
+    drawLines(const Map& map, std::span<const LogicalPoint> points, std::size_t next, Point& from,
+              Point& low, Point& high, std::uint32_t* pixels, std::ptrdiff_t stride,
+              std::uint32_t pixel, const PieceMarks& marks) {
+        FourEnds ends;
+        if (!load(map, points, next, ends)) {
+            return next;
+        }
+        Lines lines[2];
+        int current = 0;
+        setUp(from, ends, static_cast<int>(stride), lines[current]);
+        for (;;) {
+            widen(ends, low, high);
+            const __m128d last = _mm256_extractf128_pd(ends.last2, 1);
+            from = {_mm_cvtsd_f64(last), _mm_cvtsd_f64(_mm_unpackhi_pd(last, last))};
+            next += linesAtOnce;
+            // The next four lines are set up before these are drawn, so that the setup's chain
+            // of latencies passes while these are drawn.
+            const bool more = load(map, points, next, ends);
+            if (more) {
+                setUp(from, ends, static_cast<int>(stride), lines[current ^ 1]);
+            }
+            draw(lines[current], pixels, pixel, marks);
+            if (!more) {
+                return next;
+            }
+            current ^= 1;
+        }
+    }
+
+private:
+    // Four lines' ends in device pixels, as pairs (x, y) and by axis.
+    struct FourEnds {
+        __m256d first2, last2; // x0 y0 x1 y1 and x2 y2 x3 y3
+        __m256d x, y;
+    };
+
+    // Four lines' setups, a lane each, and the pixels holding their ends.
+    struct Lines {
+        alignas(32) double atStart[4], perStep[4], nLow[4], nHigh[4];
+        alignas(16) int m0[4], mStep[4], steps[4], alongY[4], x0[4], y0[4], x1[4], y1[4];
+        alignas(16) int majorUnit[4], minorUnit[4];
+    };
+
+    // The four points from points[next] on, mapped as the line-at-a-time path maps them; false
+    // when fewer are left or one lies outside the image.
+    template <typename Map>
+    __attribute__((target("avx2"))) static bool
+    load(const Map& map, std::span<const LogicalPoint> points, std::size_t next, FourEnds& ends) {
+        static_assert(sizeof(LogicalPoint) == 2 * sizeof(float));
+        if (points.size() - next < linesAtOnce) {
+            return false;
+        }
+        const __m256 floats = _mm256_loadu_ps(&points[next].x);
+        const __m256d origin = _mm256_setr_pd(map.originX, map.originY, map.originX, map.originY);
+        const __m256d scale = _mm256_setr_pd(map.scaleX, map.scaleY, map.scaleX, map.scaleY);
+        ends.first2 = _mm256_mul_pd(
+            _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(floats)), origin), scale);
+        ends.last2 = _mm256_mul_pd(
+            _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(floats, 1)), origin), scale);
+        ends.x = _mm256_permute4x64_pd(_mm256_unpacklo_pd(ends.first2, ends.last2), 0xd8);
+        ends.y = _mm256_permute4x64_pd(_mm256_unpackhi_pd(ends.first2, ends.last2), 0xd8);
+        const __m256d zero = _mm256_setzero_pd();
+        const __m256d within = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(ends.x, zero, _CMP_GE_OQ),
+                          _mm256_cmp_pd(ends.x, _mm256_set1_pd(map.width), _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(ends.y, zero, _CMP_GE_OQ),
+                          _mm256_cmp_pd(ends.y, _mm256_set1_pd(map.height), _CMP_LT_OQ)));
+        return _mm256_movemask_pd(within) == 0xf;
+    }
+
+    // Widens the bounds by four ends: each lane the lower (or higher) of two, then of the two
+    // lanes.
+    __attribute__((target("avx2"))) static void widen(const FourEnds& ends, Point& low,
+                                                      Point& high) {
+        const __m256d lower4 = _mm256_min_pd(ends.first2, ends.last2);
+        const __m256d higher4 = _mm256_max_pd(ends.first2, ends.last2);
+        const __m128d lower =
+            _mm_min_pd(_mm256_castpd256_pd128(lower4), _mm256_extractf128_pd(lower4, 1));
+        const __m128d higher =
+            _mm_max_pd(_mm256_castpd256_pd128(higher4), _mm256_extractf128_pd(higher4, 1));
+        low = {std::min(low.x, _mm_cvtsd_f64(lower)),
+               std::min(low.y, _mm_cvtsd_f64(_mm_unpackhi_pd(lower, lower)))};
+        high = {std::max(high.x, _mm_cvtsd_f64(higher)),
+                std::max(high.y, _mm_cvtsd_f64(_mm_unpackhi_pd(higher, higher)))};
+    }
+
+    // ThinLineSteps::along for the lines from `from` to the four ends and on, each in a lane.
+    __attribute__((target("avx2"))) static void setUp(Point from, const FourEnds& ends, int stride,
+                                                      Lines& lines) {
+        const __m256d toX = ends.x, toY = ends.y;
+        const __m256d fromX =
+            _mm256_blend_pd(_mm256_permute4x64_pd(toX, 0x90), _mm256_set1_pd(from.x), 1);
+        const __m256d fromY =
+            _mm256_blend_pd(_mm256_permute4x64_pd(toY, 0x90), _mm256_set1_pd(from.y), 1);
+        const __m128i x0 = _mm256_cvttpd_epi32(fromX), y0 = _mm256_cvttpd_epi32(fromY);
+        const __m128i x1 = _mm256_cvttpd_epi32(toX), y1 = _mm256_cvttpd_epi32(toY);
+        // Along y where the ends' pixels lie further apart in y than in x.
+        const __m128i alongY = _mm_cmpgt_epi32(_mm_abs_epi32(_mm_sub_epi32(y1, y0)),
+                                               _mm_abs_epi32(_mm_sub_epi32(x1, x0)));
+        const __m128i m0 = _mm_blendv_epi8(x0, y0, alongY), m1 = _mm_blendv_epi8(x1, y1, alongY);
+        const __m128i n0 = _mm_blendv_epi8(y0, x0, alongY), n1 = _mm_blendv_epi8(y1, x1, alongY);
+        const __m128i delta = _mm_sub_epi32(m1, m0);
+        const __m128i steps = _mm_abs_epi32(delta);
+        const __m128i mStep = _mm_or_si128(_mm_srai_epi32(delta, 31), _mm_set1_epi32(1));
+        const __m256d y = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(alongY));
+        const __m256d majorFrom = _mm256_blendv_pd(fromX, fromY, y);
+        const __m256d minorFrom = _mm256_blendv_pd(fromY, fromX, y);
+        const __m256d majorTo = _mm256_blendv_pd(toX, toY, y);
+        const __m256d minorTo = _mm256_blendv_pd(toY, toX, y);
+        // Within one pixel the slope is 0: the clamp then gives that pixel.
+        const __m256d onePixel =
+            _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(steps, _mm_setzero_si128())));
+        const __m256d slope =
+            _mm256_andnot_pd(onePixel, _mm256_div_pd(_mm256_sub_pd(minorTo, minorFrom),
+                                                     _mm256_sub_pd(majorTo, majorFrom)));
+        const __m256d centre = _mm256_add_pd(_mm256_cvtepi32_pd(m0), _mm256_set1_pd(0.5));
+        _mm256_store_pd(
+            lines.atStart,
+            _mm256_add_pd(minorFrom, _mm256_mul_pd(_mm256_sub_pd(centre, majorFrom), slope)));
+        _mm256_store_pd(lines.perStep, _mm256_mul_pd(_mm256_cvtepi32_pd(mStep), slope));
+        _mm256_store_pd(lines.nLow, _mm256_cvtepi32_pd(_mm_min_epi32(n0, n1)));
+        _mm256_store_pd(lines.nHigh, _mm256_cvtepi32_pd(_mm_max_epi32(n0, n1)));
+        const __m128i one = _mm_set1_epi32(1), row = _mm_set1_epi32(stride);
+        const auto store = [](int* to, __m128i four) { std::memcpy(to, &four, sizeof four); };
+        store(lines.m0, m0);
+        store(lines.mStep, mStep);
+        store(lines.steps, steps);
+        store(lines.alongY, alongY);
+        store(lines.x0, x0);
+        store(lines.y0, y0);
+        store(lines.x1, x1);
+        store(lines.y1, y1);
+        store(lines.majorUnit, _mm_blendv_epi8(one, row, alongY));
+        store(lines.minorUnit, _mm_blendv_epi8(row, one, alongY));
+    }
+
+    // Marks and writes four lines set up.
+    __attribute__((target("avx2"))) static void draw(const Lines& lines, std::uint32_t* pixels,
+                                                     std::uint32_t pixel, const PieceMarks& marks) {
+#pragma GCC unroll 4
+        for (int i = 0; i < linesAtOnce; ++i) {
+            const ThinLineSteps line(lines.alongY[i] == 0, lines.m0[i], lines.mStep[i],
+                                     lines.steps[i], lines.atStart[i], lines.perStep[i],
+                                     lines.nLow[i], lines.nHigh[i]);
+            if (!marks.markBox(lines.x0[i], lines.y0[i], lines.x1[i], lines.y1[i])) {
+                markLong(line, marks);
+            }
+            writeAlong(line, pixels, lines.majorUnit[i], lines.minorUnit[i], pixel);
+        }
+    }
+
+    // A line's steps, the offset moving majorUnit a step along its major axis and minorUnit a
+    // pixel along the other.
+    __attribute__((target("avx2"))) static void writeAlong(const ThinLineSteps& line,
+                                                           std::uint32_t* pixels, int majorUnit,
+                                                           int minorUnit, std::uint32_t pixel) {
+        const __m256d perStep = _mm256_set1_pd(line.perStep);
+        const __m256d atStart = _mm256_set1_pd(line.atStart);
+        const __m256d nLow = _mm256_set1_pd(line.nLow), nHigh = _mm256_set1_pd(line.nHigh);
+        const __m256d last = _mm256_set1_pd(line.steps), four = _mm256_set1_pd(4);
+        const __m128i start = _mm_set1_epi32(line.m0 * majorUnit);
+        const __m128i advance = _mm_set1_epi32(line.mStep * majorUnit);
+        const __m128i across = _mm_set1_epi32(minorUnit);
+        __m256d k = _mm256_setr_pd(0, 1, 2, 3);
+        for (int i = 0; i <= line.steps; i += 4, k = _mm256_add_pd(k, four)) {
+            const __m256d step = _mm256_min_pd(k, last);
+            const __m256d minor = _mm256_min_pd(
+                nHigh, _mm256_max_pd(nLow, _mm256_add_pd(atStart, _mm256_mul_pd(step, perStep))));
+            const __m128i major =
+                _mm_add_epi32(start, _mm_mullo_epi32(_mm256_cvttpd_epi32(step), advance));
+            // Two offsets a word: neither is negative, so each is its 32 bits.
+            const __m128i offsets =
+                _mm_add_epi32(major, _mm_mullo_epi32(_mm256_cvttpd_epi32(minor), across));
+            const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(offsets));
+            const auto high = static_cast<std::uint64_t>(_mm_extract_epi64(offsets, 1));
+            pixels[static_cast<std::uint32_t>(low)] = pixel;
+            pixels[low >> 32] = pixel;
+            pixels[static_cast<std::uint32_t>(high)] = pixel;
+            pixels[high >> 32] = pixel;
+        }
+    }
+};
+
+} // namespace gyrelle::raster
+#endif
