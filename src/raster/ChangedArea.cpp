@@ -129,14 +129,16 @@ void ChangeTracker::markAll() {
 
 // Only the pieces within the bounds can be marked by this take: the rest is not scanned. A
 // tile is touched when any of its pieces is, so both lists come from one scan of the pieces.
-ChangedArea ChangeTracker::take() {
+ChangedArea ChangeTracker::take(bool withPieces) {
     ChangedArea area;
     if (left_ > right_ || top_ > bottom_) {
         return area;
     }
     area.bounds = {left_, top_, right_ - left_ + 1, bottom_ - top_ + 1};
     // Consecutive patterns are alike in size: room for the last one's runs saves regrowing.
-    area.pieces.reserve(piecesTaken_);
+    if (withPieces) {
+        area.pieces.reserve(piecesTaken_);
+    }
     area.tiles.reserve(tilesTaken_);
     const int firstPiece = left_ >> pieceShiftX, lastPiece = right_ >> pieceShiftX;
     const int pieceCount = lastPiece - firstPiece + 1;
@@ -157,8 +159,10 @@ ChangedArea ChangeTracker::take() {
         forEachRun(words_.data(), pieceCount, [&](int runFirst, int runEnd) {
             const int first = firstPiece + runFirst, end = firstPiece + runEnd;
             const int left = first * pieceWidth, top = row * pieceHeight;
-            area.pieces.push_back({left, top, std::min(end * pieceWidth, width_) - left,
-                                   std::min(pieceHeight, height_ - top)});
+            if (withPieces) {
+                area.pieces.push_back({left, top, std::min(end * pieceWidth, width_) - left,
+                                       std::min(pieceHeight, height_ - top)});
+            }
             // Most runs lie within one tile or two: two stores, not a fill of one or two bytes.
             const int tile0 = first / piecesPerTileX, tile1 = (end - 1) / piecesPerTileX;
             tileRow_[static_cast<std::size_t>(tile0)] = 1;
@@ -187,7 +191,7 @@ ChangedArea ChangeTracker::take() {
     drawnTop_ = std::min(drawnTop_, top_ >> pieceShiftY);
     drawnBottom_ = std::max(drawnBottom_, lastRow);
     anyCleared_ = false;
-    piecesTaken_ = area.pieces.size();
+    piecesTaken_ = withPieces ? area.pieces.size() : piecesTaken_;
     tilesTaken_ = area.tiles.size();
     left_ = top_ = none;
     right_ = bottom_ = -1;

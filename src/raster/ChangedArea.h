@@ -106,7 +106,9 @@ public:
         bottom_ = std::max(bottom_, bottom);
     }
     void markAll();
-    ChangedArea take();
+    // The changes since the last take, the pieces too unless `withPieces` is false (for a
+    // caller that repaints tiles and copies nothing).
+    ChangedArea take(bool withPieces = true);
     // Calls fill(rect) for runs of pieces covering every piece marked since the last markAll
     // or clearDrawn, taken or not, and leaves them marked as changed: after a clear that fills
     // them, they are what changed.

@@ -183,6 +183,11 @@ ChangedArea PixelSurface::takeChanged() {
     return changes_.take();
 }
 
+ChangedArea PixelSurface::takeChangedTiles() {
+    flush();
+    return changes_.take(false);
+}
+
 raster::Point PixelSurface::DeviceMap::operator()(float x, float y) const {
     const raster::Point device{(x - originX) * scaleX, (y - originY) * scaleY};
     // Written so that a NaN stays one, as std::clamp does.

@@ -61,6 +61,8 @@ public:
     void flush();
     // Flushes, then returns the pixels changed since the last call and forgets them.
     ChangedArea takeChanged();
+    // The same without the pieces, for a caller that repaints the tiles and copies nothing.
+    ChangedArea takeChangedTiles();
     // Whether thin lines' steps may be written four at a time by the processor's vector
     // instructions, where it has them (as by default). The pixels are the same either way.
     void allowVectorSteps(bool allowed);

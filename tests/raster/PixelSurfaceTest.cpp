@@ -415,6 +415,25 @@ TEST(PixelSurface, EveryTakeReportsOnlyItsOwnDrawingAndAClearAllOfThem) {
     EXPECT_EQ(image.surface.takeChanged().pieces.size(), static_cast<std::size_t>(down));
 }
 
+// A take of the tiles alone reports what a full take does but the pieces, and it is a take:
+// what it reported is not reported again.
+TEST(PixelSurface, ATakeOfTheTilesIsAFullTakeButThePieces) {
+    Image full(300, 200), tiles(300, 200);
+    for (Image* image : {&full, &tiles}) {
+        image->surface.clear();
+        image->surface.takeChanged();
+        image->surface.moveTo(10, 20);
+        const std::vector<LogicalPoint> chain{{250, 30}, {40, 190}, {41, 191}, {299, 0}};
+        image->surface.linesTo(chain, green);
+    }
+    const ChangedArea all = full.surface.takeChanged(), some = tiles.surface.takeChangedTiles();
+    EXPECT_EQ(some.bounds, all.bounds);
+    EXPECT_EQ(some.tiles, all.tiles);
+    EXPECT_FALSE(all.pieces.empty());
+    EXPECT_TRUE(some.pieces.empty());
+    EXPECT_TRUE(tiles.surface.takeChanged().tiles.empty());
+}
+
 TEST(PixelSurface, ScaleMapsEachAxisAndWidthFollowsThePixelRatio) {
     Image image(200, 100, 2);
     image.surface.plotPoint(10.2f, 20.2f, green); // unscaled: logical units of 2 pixels

@@ -62,15 +62,21 @@ void QtImageSurface::flush() {
 }
 
 QRect QtImageSurface::takeDirtyRect() {
-    return toQRect(takeChanged().bounds);
+    return toQRect(takeChangedTiles().bounds);
 }
 
 QRegion QtImageSurface::takeDirtyRegion() {
-    return tileRegion(takeChanged());
+    return tileRegion(takeChangedTiles());
 }
 
 ChangedArea QtImageSurface::takeChanged() {
     ChangedArea area = pixels().takeChanged();
+    touch();
+    return area;
+}
+
+ChangedArea QtImageSurface::takeChangedTiles() {
+    ChangedArea area = pixels().takeChangedTiles();
     touch();
     return area;
 }

@@ -39,8 +39,9 @@ public:
     QRect takeDirtyRect();
     QRegion takeDirtyRegion();
     // Flush, then every form of what changed since the last take (the pieces, which a present
-    // copies, as well), in device pixels.
+    // copies, as well), in device pixels; or all but the pieces, for a repaint of the tiles.
     ChangedArea takeChanged();
+    ChangedArea takeChangedTiles();
     // The touched tiles of an area as a region.
     static QRegion tileRegion(const ChangedArea& area);
 

@@ -80,7 +80,8 @@ void QtSaver::tick() {
     QtSaverScreen* window = patternWindow_;
     const bool direct = window != nullptr && window->beginDrawing(image_);
     screener_.Timer1_Timer();
-    ChangedArea changed = surface_.takeChanged();
+    // Drawn straight into the window's store, the tiles are flushed and nothing is copied.
+    ChangedArea changed = direct ? surface_.takeChangedTiles() : surface_.takeChanged();
     if (direct) {
         window->endDrawing(changed);
     } else if (!changed.tiles.empty() && window != nullptr) {

@@ -33,8 +33,9 @@ public:
     }
     void setDrawWidth(int width) override;
 
-    // The rectangles changed since the last call, flushed into the image.
-    ChangedArea takeChanged() { return pixels_->takeChanged(); }
+    // The rectangles changed since the last call, flushed into the image: the bounds and the
+    // tiles, which the window repaints.
+    ChangedArea takeChangedTiles() { return pixels_->takeChangedTiles(); }
     // Copies `area` of the image to the same place of `target`.
     void paint(HDC target, const RECT& area) const;
 

@@ -196,7 +196,7 @@ void Win32Saver::paint(HWND window) {
 // The whole pattern is drawn before the next message; only the tiles it touched repaint.
 void Win32Saver::tick() {
     screener_.Timer1_Timer();
-    for (const PixelRect& tile : image_.takeChanged().tiles) {
+    for (const PixelRect& tile : image_.takeChangedTiles().tiles) {
         const RECT area{tile.x, tile.y, tile.x + tile.width, tile.y + tile.height};
         InvalidateRect(patternWindow_, &area, FALSE);
     }
