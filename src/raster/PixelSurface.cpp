@@ -328,8 +328,8 @@ std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
     return next;
 }
 
-// drawWithin with the steps four at a time, all of it compiled for AVX2 and inlined into one
-// function, as the vector writer needs.
+// drawWithin with four steps and four lines at a time, all of it compiled for AVX2 and inlined
+// into one function, as the vector code needs.
 #if GYRELLE_VECTOR_STEPS
 __attribute__((target("avx2"), flatten))
 #endif
