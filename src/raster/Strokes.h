@@ -49,8 +49,13 @@ void walkMajorAxis(Point from, Point to, int mSize, int nSize, Plot&& plot) {
     const double perStep = static_cast<double>(mStep) * slope;
     // Where a centre lies beyond an end, the line is extended but kept within the ends' pixels.
     const std::int64_t nLow = std::min(n0, n1), nHigh = std::max(n0, n1);
+    // Bounded before the conversion: a line leaving the image almost along its minor axis (ends
+    // a subnormal apart across a pixel boundary) has a slope far beyond 2^62. Bounding by whole
+    // numbers first floors the same, and a value that is not a number takes the lower bound.
+    const auto low = static_cast<double>(nLow), high = static_cast<double>(nHigh);
     const auto minorAt = [&](std::int64_t k) {
-        return std::clamp(floorToInt(atStart + static_cast<double>(k) * perStep), nLow, nHigh);
+        return floorToInt(
+            std::min(high, std::max(low, atStart + static_cast<double>(k) * perStep)));
     };
     const bool inside = std::min(m0, m1) >= 0 && std::max(m0, m1) < mSize &&
                         std::min(n0, n1) >= 0 && std::max(n0, n1) < nSize;
