@@ -1,3 +1,4 @@
+#include "raster/BothSteps.h"
 #include "raster/PixelSurface.h"
 
 #include <gtest/gtest.h>
@@ -258,20 +259,9 @@ private:
 };
 
 // Thin lines leaving the image, drawn with the steps one at a time or four at a time.
-class ClippedThinLines : public testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        if (GetParam() && !PixelSurface::hasVectorSteps()) {
-            GTEST_SKIP() << "this build or processor has no AVX2 steps";
-        }
-    }
-};
+class ClippedThinLines : public BothSteps {};
 
-std::string stepsName(const testing::TestParamInfo<bool>& steps) {
-    return steps.param ? "Avx2" : "Scalar";
-}
-
-INSTANTIATE_TEST_SUITE_P(StepsOneOrFourAtATime, ClippedThinLines, testing::Bool(), stepsName);
+GYRELLE_BOTH_STEPS(ClippedThinLines);
 
 // Points within the image a chain passes through before and after a line, so that its runs
 // within the image go to the steps four at a time where they are allowed.
@@ -281,7 +271,7 @@ const LogicalPoint within[] = {{30.5f, 23.5f}, {10.2f, 40.7f}, {50.9f, 3.1f}, {3
 // Each line, and each line reversed, is the part of the unclipped line within the image, on
 // its own and amid a chain.
 TEST_P(ClippedThinLines, AreTheUnclippedLinesCutToTheImage) {
-    Pictures pictures(GetParam());
+    Pictures pictures(fourAtATime());
     std::array<int, edges> leaving{};
     for (const Line& l : adversarial) {
         const LogicalPoint a{l.x0, l.y0}, b{l.x1, l.y1};
@@ -301,7 +291,7 @@ TEST_P(ClippedThinLines, AreTheUnclippedLinesCutToTheImage) {
 // Random lines and chains with ends near the edges, drawn a line at a time and in one call (a
 // chain's runs within the image go to the vector steps, its lines across an edge do not).
 TEST_P(ClippedThinLines, RandomChainsNearTheEdgesAreTheUnclippedLinesCutToTheImage) {
-    Pictures pictures(GetParam());
+    Pictures pictures(fourAtATime());
     std::array<int, edges> leaving{};
     NearEdges ends(2112);
     std::mt19937 lengths(5);

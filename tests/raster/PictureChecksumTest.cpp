@@ -1,4 +1,5 @@
 #include "pattern/TickSequence.h"
+#include "raster/BothSteps.h"
 #include "raster/PixelSurface.h"
 #include "settings/SettingsFormat.h"
 
@@ -61,10 +62,16 @@ private:
     PixelSurface& pixels_;
 };
 
-// The Linux and the Windows build must draw the same pictures. The numbers were taken from
-// the Linux build; a compiler's other floating point (x87 instead of SSE2 on 32-bit Windows)
-// moves centres and pens by a bit and changes them.
-TEST(PictureChecksum, ASeededTickSequenceDrawsTheSamePixelsOnEveryBuild) {
+// Drawn with thin lines' steps one at a time, as the 32-bit Windows build and processors
+// without AVX2 draw them, and four at a time, as this one does where it has AVX2.
+class PictureChecksum : public BothSteps {};
+
+GYRELLE_BOTH_STEPS(PictureChecksum);
+
+// The Linux and the Windows build must draw the same pictures, whichever way they write the
+// steps. The numbers were taken from the Linux build; a compiler's other floating point (x87
+// instead of SSE2 on 32-bit Windows) moves centres and pens by a bit and changes them.
+TEST_P(PictureChecksum, ASeededTickSequenceDrawsTheSamePixelsOnEveryBuild) {
     const struct {
         std::uint64_t seed;
         Settings settings;
@@ -80,6 +87,7 @@ TEST(PictureChecksum, ASeededTickSequenceDrawsTheSamePixelsOnEveryBuild) {
         constexpr int height = 1080;
         std::vector<std::uint32_t> pixels(width * height);
         PixelSurface image(pixels.data(), width, height, width, 1.0);
+        image.allowVectorSteps(fourAtATime());
         image.setDrawWidth(c.width);
         SummingSurface surface(image);
         TickSequence ticks(c.seed, c.settings);

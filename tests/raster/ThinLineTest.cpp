@@ -1,3 +1,4 @@
+#include "raster/BothSteps.h"
 #include "raster/PixelSurface.h"
 #include "raster/Strokes.h"
 
@@ -147,9 +148,9 @@ bool holds(const PixelRect& r, int x, int y) {
 
 // Chains of lines drawn in one call, their steps one at a time or, where the processor has the
 // vector instructions, four at a time.
-class ThinChain : public testing::TestWithParam<bool> {};
+class ThinChain : public BothSteps {};
 
-INSTANTIATE_TEST_SUITE_P(StepsOneOrFourAtATime, ThinChain, testing::Bool());
+GYRELLE_BOTH_STEPS(ThinChain);
 
 // A chain of lines drawn in one call, in batches of any length, is the general path's picture
 // across, along and outside the edges and through points that are not numbers; every take of
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(StepsOneOrFourAtATime, ThinChain, testing::Bool());
 TEST_P(ThinChain, IsTheGeneralPathsPictureAndReportsItsPixels) {
     std::vector<std::uint32_t> drawn(width * height, 0xff000000u), expected = drawn;
     PixelSurface surface(drawn.data(), width, height, width, 1);
-    surface.allowVectorSteps(GetParam());
+    surface.allowVectorSteps(fourAtATime());
     std::mt19937 random(11);
     std::uniform_real_distribution<float> coordinate(-20, 80);
     std::uniform_int_distribution<std::size_t> batchLength(0, 40);
@@ -200,7 +201,7 @@ TEST_P(ThinChain, IsTheGeneralPathsPictureAndReportsItsPixels) {
 TEST_P(ThinChain, SetsTheGeneralPathsPixelsWhereRoundingDecides) {
     std::vector<std::uint32_t> drawn(width * height), expected(width * height);
     PixelSurface surface(drawn.data(), width, height, width, 1);
-    surface.allowVectorSteps(GetParam());
+    surface.allowVectorSteps(fourAtATime());
     const Color color{1, 2, 3};
     Segments segments(99);
     for (int chain = 0; chain < 20000; ++chain) {
