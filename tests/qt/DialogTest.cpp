@@ -165,9 +165,17 @@ TEST_F(DialogWindowTest, CaptionsKeepTheirSpaces) {
 
 TEST_F(DialogWindowTest, FontIsABoldSansSerifOfEightAndAQuarterPoints) {
     open();
+    // 8.25 points exactly, on the window and every control: the face matched to it depends on
+    // the fonts installed, the size asked for does not (and a scalable face takes it as asked).
+    EXPECT_EQ(window->font().pointSizeF(), 8.25);
+    const auto controls = window->findChildren<QWidget*>();
+    EXPECT_GE(controls.size(), 12);
+    for (const QWidget* widget : controls) {
+        EXPECT_EQ(widget->font().pointSizeF(), 8.25) << widget->objectName().toStdString();
+    }
     const QFontInfo used(window->font());
     EXPECT_TRUE(used.bold());
-    EXPECT_NEAR(used.pointSizeF(), 8.25, 0.5);
+    EXPECT_NEAR(used.pointSizeF(), 8.25, 0.1);
     EXPECT_FALSE(used.fixedPitch());
     if (QFontDatabase::hasFamily("MS Sans Serif")) {
         EXPECT_TRUE(used.family().startsWith("MS Sans Serif")) << used.family().toStdString();
