@@ -42,6 +42,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool canDrawIn(const QBackingStore& store) const;
+    void leaveStore(QImage& pattern);
     QImage* directTarget(const QPainter& painter) const;
     void forgetStorePixels();
     void forgetReplacedStore(const QPainter& painter);
