@@ -43,9 +43,10 @@ xvfb=
 
 cleanup() {
     local pid
-    for pid in "${started[@]}" $xvfb; do
+    for pid in "${started[@]}"; do
         kill -KILL "$pid" 2>/dev/null || true
     done
+    [ -z "$xvfb" ] || stop_x
     wait || true
     rm -rf "$work"
 } 2>/dev/null

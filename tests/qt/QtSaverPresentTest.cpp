@@ -5,11 +5,14 @@
 
 #include "platform/ClockRandomSource.h"
 #include "support/FakePlatform.h"
+#include "support/SaverPictures.h"
 #include "support/TemporaryFolder.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -34,10 +37,16 @@ protected:
     QtSaverPresent() { process.arguments = "/s"; }
 
     QtSaver& open(const std::string& settingsLine) {
+        start(settingsLine);
+        QCoreApplication::processEvents();
+        return *saver;
+    }
+
+    // Opened, its windows not yet exposed nor painted: the window system's events wait.
+    QtSaver& start(const std::string& settingsLine) {
         std::ofstream(folder / "gyrelle.ini", std::ios::binary) << settingsLine;
         saver = std::make_unique<QtSaver>(module, process, random, folder / "gyrelle.ini");
         saver->open();
-        QCoreApplication::processEvents();
         return *saver;
     }
 
@@ -55,6 +64,14 @@ protected:
             }
         }
         return *window;
+    }
+
+    // The pixels of the pattern window's backing store, where a tick may draw.
+    QImage* storePixels() const {
+        QPaintDevice* device = patternWindow().backingStore()->paintDevice();
+        return device != nullptr && device->devType() == QInternal::Image
+                   ? static_cast<QImage*>(device)
+                   : nullptr;
     }
 
     QImage shown() const {
@@ -103,6 +120,60 @@ TEST_F(QtSaverPresent, ABackingStoreReplacedUnderThePatternLeavesAFreshPicture) 
         tick();
         ASSERT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32)) << "tick " << i + 1;
     }
+}
+
+// Ticks that come before a window's first paint (at start, and after a screen change made the
+// windows again) draw in the pattern's image, and the first paint shows it; only then do ticks
+// draw in the window's backing store.
+TEST_F(QtSaverPresent, TicksBeforeTheFirstPaintGoToTheImageAndThePaintShowsThem) {
+    const struct {
+        const char* when;
+        void (*before)(QtSaver&);
+    } cases[] = {
+        {"at start", [](QtSaver&) {}},
+        {"after a screen change",
+         [](QtSaver& s) {
+             QCoreApplication::processEvents();
+             s.tick();
+             s.screensChanged();
+         }},
+    };
+    for (const auto& c : cases) {
+        QtSaver& s = start("10,200,0,1");
+        c.before(s);
+        ASSERT_FALSE(patternWindow().windowHandle()->isExposed()) << c.when;
+        s.tick();
+        s.tick();
+        ASSERT_FALSE(testing::allBlack(s.image())) << c.when;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32)) << c.when;
+        tick();
+        ASSERT_NE(storePixels(), nullptr) << c.when;
+        EXPECT_EQ(s.image().constBits(), storePixels()->constBits())
+            << c.when << ": the tick after the paint draws in the store";
+        EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32)) << c.when;
+        saver.reset();
+    }
+}
+
+// While the window is not shown its backing store is left alone: the ticks go on in an image
+// of the saver's own, and the window shows them when it is shown again.
+TEST_F(QtSaverPresent, AWindowNoLongerShownIsNotDrawnIn) {
+    QtSaver& s = open("10,200,0,1");
+    tick();
+    QtSaverScreen& window = patternWindow();
+    ASSERT_EQ(s.image().constBits(), storePixels()->constBits());
+    window.hide();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.windowHandle()->isExposed());
+    const QImage before = storePixels()->copy();
+    for (int i = 0; i < 3; ++i) {
+        tick();
+    }
+    EXPECT_EQ(*storePixels(), before) << "the hidden window's store was drawn in";
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 # A private X server and a look at what it shows, for the tests of the real programs.
 # The sourcing script provides $work (a private folder), fail() and $x_screen (the default
-# screen size); start_x sets $xvfb, which the script ends when it is done.
+# screen size); start_x sets $xvfb, which the script ends with stop_x when it is done.
+# processes.bash is sourced beside it.
 
-# Starts Xvfb on a display number it picks itself, so parallel tests never collide.
+# Starts Xvfb on a display number it picks itself, so parallel tests never collide, with
+# screen 0 of size $1 ($x_screen by default); further arguments go to Xvfb (more screens).
 start_x() {
     for tool in Xvfb xdotool import convert; do
         command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
     done
+    : >"$work/display" # empty before it starts, should a server have run before
     # -noreset: without it the server resets when its last client leaves, and a program
     # started during the reset cannot connect.
-    Xvfb -displayfd 3 -screen 0 "${1:-$x_screen}" -nolisten tcp -noreset 3>"$work/display" \
-        2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1:-$x_screen}" "${@:2}" -nolisten tcp -noreset \
+        3>"$work/display" 2>"$work/xvfb.log" &
     xvfb=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -18,6 +21,22 @@ start_x() {
     done
     [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Ends the X server started last the way it cleans up after itself: SIGTERM (after SIGCONT,
+# for a server a test stopped), so that its socket leaves /tmp/.X11-unix. SIGKILL only
+# should it not end within 10 s.
+stop_x() {
+    [ -n "$xvfb" ] || return 0
+    kill -CONT "$xvfb" 2>/dev/null || true
+    kill -TERM "$xvfb" 2>/dev/null || true
+    for _ in $(seq 100); do
+        ended "$xvfb" && break
+        sleep 0.1
+    done
+    ended "$xvfb" || kill -KILL "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=
 }
 
 # True when anything on the screen is not black.

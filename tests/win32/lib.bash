@@ -24,7 +24,7 @@ cleanup() {
     # Only these tests use this prefix, one at a time: the next starts on a fresh desktop.
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
-    [ -z "$xvfb" ] || kill -KILL "$xvfb" 2>/dev/null || true
+    [ -z "$xvfb" ] || stop_x
     rm -rf "$work"
 } 2>/dev/null
 trap cleanup EXIT

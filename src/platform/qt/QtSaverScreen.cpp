@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QWindow>
 
 #include <cmath>
 #include <utility>
@@ -95,8 +96,16 @@ bool QtSaverScreen::beginDrawing(QImage& pattern) {
     if (store == nullptr || pattern_ != &pattern || pattern.isNull()) {
         return false;
     }
+    if (!canDrawIn(*store)) {
+        leaveStore(pattern);
+        return false;
+    }
     store->beginPaint(QRegion(rect()));
-    QImage* target = imageOf(store->paintDevice());
+    QPaintDevice* device = store->paintDevice();
+    if (device == nullptr) {
+        return false; // a store with no image opens nothing, and closing it would read one
+    }
+    QImage* target = imageOf(device);
     if (drawnIn_ != nullptr && (target == nullptr || target->constBits() != drawnIn_)) {
         forgetStorePixels(); // a new store
     }
@@ -131,6 +140,27 @@ void QtSaverScreen::endDrawing(const ChangedArea& changed) {
         store->flush(toLogical(QtImageSurface::tileRegion(changed), pattern_->devicePixelRatio()),
                      windowHandle());
     }
+}
+
+// Whether the window's backing store has pixels to draw in now: the window is exposed and a
+// paint has sized the store to it. Until its first paint (at start, and for the windows made
+// again after a screen change) an X backing store has no image at all, and closing a store
+// opened then reads the paint device it does not have. Once the window is no longer shown
+// (unmapped), what is drawn in the store could not be shown either.
+bool QtSaverScreen::canDrawIn(const QBackingStore& store) const {
+    const QWindow* window = windowHandle();
+    return window != nullptr && window->isExposed() && store.size() == size();
+}
+
+// The pattern drawn in the store's pixels while the store cannot be opened goes on in an image
+// of its own, a copy of them: the store keeps them, as the window showed them, and the next
+// paint copies over them what the ticks changed since.
+void QtSaverScreen::leaveStore(QImage& pattern) {
+    if (drawnIn_ == nullptr || pattern.constBits() != drawnIn_) {
+        return;
+    }
+    pattern = pattern.copy();
+    presented_ = std::exchange(drawnIn_, nullptr);
 }
 
 // The backing store the pattern was drawn in is replaced (its size changed, or it is new): its

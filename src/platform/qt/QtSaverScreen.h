@@ -25,9 +25,10 @@ public:
     // follows copies only the changed pieces when it is that repaint.
     void showChanged(ChangedArea&& changed);
     // Opens the window's backing store for a tick that draws straight into it, where the
-    // platform keeps its pixels between paints and they read as the pattern's: `pattern` is
-    // then those pixels (the image it was is let go) and endDrawing shows what the tick
-    // changed. Otherwise returns false, and the pattern stays an image copied at paint.
+    // platform keeps its pixels between paints and they read as the pattern's, and once the
+    // window is exposed and painted: `pattern` is then those pixels (the image it was is let
+    // go) and endDrawing shows what the tick changed. Otherwise returns false, and the
+    // pattern stays (or becomes again) an image copied at paint.
     bool beginDrawing(QImage& pattern);
     void endDrawing(const ChangedArea& changed);
 
@@ -42,6 +43,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool canDrawIn(const QBackingStore& store) const;
+    void leaveStore(QImage& pattern);
     QImage* directTarget(const QPainter& painter) const;
     void forgetStorePixels();
     void forgetReplacedStore(const QPainter& painter);

@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     std::optional<gyrelle::NoDisplayGuard> noDisplay(std::in_place);
     QApplication app(argc, argv);
     noDisplay.reset();
+    if (!gyrelle::displayShowsColour(mode)) {
+        return 1;
+    }
     gyrelle::useProgramIcon();
     if (mode == gyrelle::StartMode::Dialog) {
         gyrelle::closeWindowsOnEndingSignals();
