@@ -7,8 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace gyrelle {
 namespace {
@@ -103,13 +108,24 @@ TEST_F(SettingsFile, SavedUnsetValuesReadBackUnchanged) {
 TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows files have no POSIX permission bits";
+#else
+    // The usual umask, which would take the group's write permission from a file made anew.
+    const mode_t oldMask = ::umask(022);
+    using P = fs::perms;
+    for (const fs::perms perms :
+         {P::owner_read | P::owner_write,
+          P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read,
+          P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read |
+              P::others_write}) {
+        SCOPED_TRACE(static_cast<int>(perms));
+        writeFile(file(), "1,2,3,4,and a long tail that must not survive\r\n");
+        fs::permissions(file(), perms);
+        EXPECT_TRUE(savers(defaultSettings(), file()).ok);
+        EXPECT_EQ(readFile(file()), defaultLine);
+        EXPECT_EQ(fs::status(file()).permissions(), perms);
+    }
+    ::umask(oldMask);
 #endif
-    writeFile(file(), "1,2,3,4,and a long tail that must not survive\r\n");
-    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
-    fs::permissions(file(), ownerOnly);
-    EXPECT_TRUE(savers(defaultSettings(), file()).ok);
-    EXPECT_EQ(readFile(file()), defaultLine);
-    EXPECT_EQ(fs::status(file()).permissions(), ownerOnly);
 }
 
 TEST_F(SettingsFile, SaveFailureNamesThePath) {
@@ -187,14 +203,45 @@ TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
     }
 }
 
-TEST_F(SettingsFile, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
-    for (const char* name : {".gyrelle-5e1007b549076dfd.tmp", ".gyrelle-ff.tmp",
-                             ".gyrelle-notes.tmp", ".gyrelle-.tmp", "gyrelle.ini.bak"}) {
-        writeFile(folder / name, "x");
+// A save's new file ten minutes old is left over, whoever made it (another machine sharing
+// the home, an earlier version); a younger one may belong to a save still under way there.
+TEST_F(SettingsFile, ASaveRemovesOnlyLeftoversNoSaveCanStillBeWriting) {
+    using namespace std::chrono_literals;
+    const std::string elsewhere = "0123456789abcdef-1f"; // a process of another machine
+    const struct {
+        std::string name;
+        std::chrono::minutes age;
+        bool removed;
+    } cases[] = {
+        {".gyrelle-5e1007b549076dfd.tmp", 11min, true},
+        {".gyrelle-ff.tmp", 11min, true},
+        {".gyrelle-5e1007b549076dfe-" + elsewhere + ".tmp", 11min, true},
+        {".gyrelle-a1.tmp", 0min, false},
+        {".gyrelle-a2.tmp", 9min, false},
+        {".gyrelle-a3-" + elsewhere + ".tmp", 0min, false},
+        {".gyrelle-a4-" + elsewhere + ".tmp", 9min, false},
+        {".gyrelle-notes.tmp", 60min, false},
+        {".gyrelle-.tmp", 60min, false},
+        {".gyrelle-a5-.tmp", 60min, false},
+        {".gyrelle-render-a6.part", 60min, false},
+        {"gyrelle.ini.bak", 60min, false},
+    };
+    std::vector<std::string> kept = {"gyrelle.ini"};
+    for (const auto& c : cases) {
+        writeFile(folder / c.name, "x");
+        fs::last_write_time(folder / c.name, fs::file_time_type::clock::now() - c.age);
+        if (!c.removed) {
+            kept.push_back(c.name);
+        }
     }
+    // A save of this very process, were one under way, is alive.
+    if (const std::string tag = processTag(); !tag.empty()) {
+        writeFile(folder / (".gyrelle-a7-" + tag + ".tmp"), "x");
+        kept.push_back(".gyrelle-a7-" + tag + ".tmp");
+    }
+    std::sort(kept.begin(), kept.end());
     ASSERT_TRUE(savers(defaultSettings(), file()).ok);
-    EXPECT_THAT(entries(), ElementsAre(".gyrelle-.tmp", ".gyrelle-notes.tmp", "gyrelle.ini",
-                                       "gyrelle.ini.bak"));
+    EXPECT_EQ(entries(), kept);
 }
 
 // The new file is made exclusively: a file that already has its name is someone else's and
