@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <random>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -72,6 +74,28 @@ TEST_F(SettingsFileKinds, OnlyAnOrdinaryFileIsReadAndNothingElseIsReplaced) {
         EXPECT_EQ(fs::status(path).type(), kind);
     }
     EXPECT_TRUE(fs::is_symlink(folder / "link-to-fifo.ini"));
+}
+
+// Not even a non-blocking open: a FIFO's writer would see a reader come and go, and a device
+// may act on an open. The kernel reports every open of the FIFO to a watch on it.
+TEST_F(SettingsFileKinds, AFifoIsNeverOpened) {
+    const fs::path fifo = folder / "gyrelle.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN | IN_ACCESS | IN_MODIFY), 0);
+    // The watch sees an open when one happens: ours, for a start.
+    const int probe = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    alignas(inotify_event) char events[4096];
+    EXPECT_GT(::read(watch, events, sizeof events), 0) << "the watch misses opens";
+    Settings settings;
+    EXPECT_FALSE(loadSettings(settings, fifo));
+    EXPECT_FALSE(savers(defaultSettings(), fifo).ok);
+    EXPECT_EQ(::read(watch, events, sizeof events), -1) << "the FIFO was opened";
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(watch);
 }
 
 // Protected files, as an unprivileged user in a folder of its own.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 #ifndef _WIN32
@@ -71,6 +72,66 @@ TEST_F(SettingsFile, LoadKeepsAReadableFileAndReplacesAnUnreadableOne) {
         EXPECT_EQ(settings, c.expected);
         EXPECT_EQ(readFile(file()), c.contentsAfter);
     }
+}
+
+// An editor that rewrites the file in place leaves it empty or half-written for a moment: a
+// file that holds no settings line is read once more after that moment, and replaced by the
+// defaults only if it still holds none. A missing or readable file is not waited on.
+TEST_F(SettingsFile, AFileBeingRewrittenIsReadAgainBeforeTheDefaultsReplaceIt) {
+    const Settings edited = {412, 9, 1, 5};
+    const std::string editedLine = "412,9,1,5\r\n";
+    const struct {
+        std::string name;
+        std::optional<std::string> before; // none: no file
+        std::string afterTheMoment;
+        int waits;
+        bool read;
+        std::string contentsAfter;
+    } cases[] = {
+        {"emptied, then written", "", editedLine, 1, true, editedLine},
+        {"half written", "412,9", editedLine, 1, true, editedLine},
+        {"still empty", "", "", 1, false, defaultLine},
+        {"still not a settings line", "412,nine", "412,nine", 1, false, defaultLine},
+        {"readable", editedLine, "", 0, true, editedLine},
+        {"missing", std::nullopt, editedLine, 0, false, defaultLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file());
+        if (c.before) {
+            writeFile(file(), *c.before);
+        }
+        int waits = 0;
+        Settings settings;
+        EXPECT_EQ(loadSettings(settings, file(),
+                               [&] {
+                                   ++waits;
+                                   writeFile(file(), c.afterTheMoment);
+                               }),
+                  c.read);
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(settings, c.read ? edited : defaultSettings());
+        EXPECT_EQ(readFile(file()), c.contentsAfter);
+    }
+}
+
+// With no place for the file (no home folder at all), nothing is read or written anywhere, not
+// in the current folder either.
+TEST_F(SettingsFile, WithNoPathNothingIsReadOrWritten) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    writeFile(".gyrelle-ff.tmp", "x");
+    fs::last_write_time(".gyrelle-ff.tmp",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Settings settings = {1, 2, 3, 4};
+    EXPECT_FALSE(loadSettings(settings, fs::path(), [] { FAIL() << "waited"; }));
+    EXPECT_EQ(settings, defaultSettings());
+    const SaveResult saved = savers(defaultSettings(), fs::path());
+    EXPECT_FALSE(saved.ok);
+    EXPECT_FALSE(saved.replaced);
+    EXPECT_EQ(saved.error, "there is no place for the settings file");
+    fs::current_path(previous);
+    EXPECT_THAT(entries(), ElementsAre(".gyrelle-ff.tmp"));
 }
 
 TEST_F(SettingsFile, FileBeyondTheSizeCapIsNotRead) {
