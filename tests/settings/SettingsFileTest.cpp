@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -313,6 +315,28 @@ TEST_F(SettingsFile, TheNewFileIsMadeExclusively) {
     EXPECT_EQ(replaceFile(file(), folder / "taken", "412,9,1,5\r\n"), std::errc::file_exists);
     EXPECT_EQ(readFile(folder / "taken"), "not ours");
     EXPECT_EQ(readFile(file()), "401,8,,\r\n");
+}
+
+// A file another program holds open (the C runtime shares it for reading and writing, not for
+// deletion): Windows will not replace it, and the message gives the system's own text for a
+// file in use, not a refused access. POSIX replaces the name; the reader keeps the old file.
+TEST_F(SettingsFile, AFileHeldOpenByAnotherProgram) {
+    writeFile(file(), "401,8,,\r\n");
+    std::ifstream held(file(), std::ios::binary);
+    ASSERT_TRUE(held.is_open());
+    const SaveResult saved = savers({412, 9, 1, 5}, file());
+#ifdef _WIN32
+    expectFailureNaming(saved, file());
+    EXPECT_THAT(saved.error,
+                ::testing::EndsWith(std::system_category().message(32))); // ERROR_SHARING_VIOLATION
+    held.close();
+    EXPECT_EQ(readFile(file()), "401,8,,\r\n");
+    EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+#else
+    EXPECT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(held), {}), "401,8,,\r\n");
+    EXPECT_EQ(readFile(file()), "412,9,1,5\r\n");
+#endif
 }
 
 // Where the tests run as root, permission bits do not bind; the Windows read-only attribute
