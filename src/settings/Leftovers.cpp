@@ -67,7 +67,8 @@ void removeLeftovers(const fs::path& folder, const TemporaryKind& kind) {
     std::error_code error;
     fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const auto tag = tagOf(entries->path().filename().string(), kind);
+        const std::string name = entries->path().filename().string();
+        const auto tag = tagOf(name, kind); // a view into `name`
         std::error_code ignored;
         if (tag && entries->is_regular_file(ignored) &&
             (processHasEnded(*tag) || olderThan(*entries, kind.leftOverAfter))) {
