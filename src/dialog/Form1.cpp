@@ -59,11 +59,11 @@ void Form1::Command1_Click() {
     settings_.patternsBeforeErase = patternsAt(controls_.hScroll2);
     settings_.colorChoice = double(ColorChoice::BrightPrimary);
     settings_.drawWidth = 1.0;
-    saveAndEnd();
+    saveAndEnd(true);
 }
 
 void Form1::Command2_Click() {
-    saveAndEnd();
+    saveAndEnd(true);
 }
 
 void Form1::Command3_Click() {
@@ -78,30 +78,56 @@ void Form1::Command4_Click() {
 }
 
 void Form1::Form_Unload() {
-    saveAndEnd();
+    saveAndEnd(true);
 }
 
 void Form1::Form_LostFocus() {
-    saveAndEnd();
+    saveAndEnd(true);
+}
+
+void Form1::Form_SessionEnd() {
+    if (!reportShowing_.empty()) {
+        controls_.messageBox.note(reportShowing_);
+        endOnce();
+        return;
+    }
+    saveAndEnd(false);
 }
 
 std::string Form1::text1Text() const {
+    if (settingsPath_.empty()) {
+        return "The computer cannot store the settings: there is no place for the settings file";
+    }
     const std::u8string path = settingsPath_.u8string(); // UTF-8 on every system
     return "The computer will try to store the settings to >" +
            std::string(path.begin(), path.end());
 }
 
 // The platform may raise a close while the program ends; only the first leaving counts.
-void Form1::saveAndEnd() {
+void Form1::saveAndEnd(bool someoneThere) {
     if (left_) {
         return;
     }
     left_ = true;
     const SaveResult result = savers(settings_, settingsPath_);
     if (!result.ok) {
-        controls_.messageBox.show(saveFailedText(result.error), saveFailedTitle);
+        const SaveReport report = saveReport(result, settingsPath_);
+        if (someoneThere) {
+            reportShowing_ = report.line;
+            controls_.messageBox.show(report.text, report.title);
+            reportShowing_.clear();
+        } else {
+            controls_.messageBox.note(report.line);
+        }
     }
-    process_.endProgram();
+    endOnce();
+}
+
+void Form1::endOnce() {
+    if (!ended_) {
+        ended_ = true;
+        process_.endProgram();
+    }
 }
 
 std::string summaryText(const Settings& settings) {
@@ -113,8 +139,23 @@ std::string summaryText(const Settings& settings) {
            "# Before Erasing=" + summaryNumber(settings.patternsBeforeErase);
 }
 
-std::string saveFailedText(const std::string& error) {
-    return "The settings could not be saved; the settings file was left as it was.\n\n" + error;
+SaveReport saveReport(const SaveResult& result, const std::filesystem::path& path) {
+    if (path.empty()) {
+        return {"Gyrelle: settings not saved",
+                "The settings cannot be saved: there is no place for the settings file.",
+                "the settings cannot be saved: there is no place for the settings file"};
+    }
+    if (result.replaced) {
+        return {"Gyrelle: settings saved, not yet safe",
+                "The settings were saved, but the system could not make sure they are on disk: "
+                "they may be lost if the power fails soon.\n\n" +
+                    result.error,
+                "the settings were saved but may not survive a power cut: " + result.error};
+    }
+    return {
+        "Gyrelle: settings not saved",
+        "The settings could not be saved; the settings file was left as it was.\n\n" + result.error,
+        "the settings could not be saved, the settings file was left as it was: " + result.error};
 }
 
 } // namespace gyrelle

@@ -5,6 +5,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/ProcessServices.h"
 #include "settings/Settings.h"
+#include "settings/SettingsFile.h"
 
 #include <filesystem>
 #include <string>
@@ -40,6 +41,10 @@ public:
     void Command4_Click(); // colour scheme
     void Form_Unload();    // the window is being closed
     void Form_LostFocus(); // the window itself, not one of its controls, lost the focus
+    // The session is ending (a signal, the system shutting down): saves like any way of
+    // leaving, but reports a failure as a line, since no one may be there to close a box, and
+    // ends even while a box shows.
+    void Form_SessionEnd();
 
     // Text1: informational, naming the file that is really written.
     std::string text1Text() const;
@@ -48,13 +53,16 @@ public:
     bool hasLeft() const { return left_; }
 
 private:
-    void saveAndEnd();
+    void saveAndEnd(bool someoneThere);
+    void endOnce();
 
     Settings& settings_;
     Form1Controls controls_;
     ProcessServices& process_;
     std::filesystem::path settingsPath_;
     bool left_ = false;
+    bool ended_ = false;
+    std::string reportShowing_; // the line of the failure a box shows, while it does
 };
 
 // The handler each control's event calls, so that every realisation wires them alike.
@@ -83,8 +91,15 @@ std::string summaryText(const Settings& settings);
 // Title of the "?" box.
 inline constexpr const char* summaryTitle = "Gyrelle";
 
-// Title and text of the box that reports a failed save before the program ends.
-inline constexpr const char* saveFailedTitle = "Gyrelle: settings not saved";
-std::string saveFailedText(const std::string& error);
+// What a failed save tells the user before the program ends: a box's title and text, or one
+// line, for a save of `path`. A line that was written but whose folder could not be flushed is
+// saved, though it may not survive a power cut; otherwise the old file is as it was. With no
+// path there was no place to save.
+struct SaveReport {
+    std::string title;
+    std::string text;
+    std::string line;
+};
+SaveReport saveReport(const SaveResult& result, const std::filesystem::path& path);
 
 } // namespace gyrelle

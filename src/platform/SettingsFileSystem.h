@@ -32,11 +32,22 @@ std::error_code readOrdinaryFile(const std::filesystem::path& path, std::size_t 
 std::error_code findSaveTarget(const std::filesystem::path& path, std::filesystem::path& target);
 
 // Creates `temporary`, which must not exist (file_exists when it does), holding `text`, with
-// the permissions of `target` (read and write for its owner at least), flushes it to disk,
-// puts it in the place of `target` in one step and flushes the folder. On failure nothing of
-// `temporary` remains and `target` is as it was. A signal that arrives meanwhile acts after.
+// the permissions of `target` (read and write for its owner at least), flushes it to disk and
+// puts it in the place of `target` in one step. On failure nothing of `temporary` remains and
+// `target` is as it was. A signal that arrives meanwhile acts after.
 std::error_code replaceFile(const std::filesystem::path& target,
                             const std::filesystem::path& temporary, std::string_view text);
+
+// Makes a replacement in `folder` (empty: the current folder) survive a power cut, where the
+// system needs telling.
+std::error_code flushFolder(const std::filesystem::path& folder);
+
+// Hex digits and dashes naming this process on this running system, for the names of its
+// temporary files; empty where this system cannot be told from another.
+std::string processTag();
+// Whether `tag`, made by processTag, names a process of this running system that has ended.
+// False whenever that cannot be known: another machine's process, another boot's, none.
+bool processHasEnded(std::string_view tag);
 
 } // namespace gyrelle
 

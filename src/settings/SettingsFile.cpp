@@ -1,19 +1,21 @@
 #include "settings/SettingsFile.h"
 
 #include "platform/SettingsFileSystem.h"
+#include "settings/Leftovers.h"
 #include "settings/SettingsFormat.h"
 
-#include <array>
-#include <charconv>
+#include <chrono>
 #include <cstddef>
-#include <random>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 namespace gyrelle {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // Far beyond any real settings file; keeps a huge or endless file from exhausting memory.
 constexpr std::size_t maxFileSize = std::size_t{16} * 1024 * 1024;
@@ -22,82 +24,87 @@ constexpr int maxNameAttempts = 100;
 // Some editors begin a hand-edited file with one.
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-constexpr std::string_view temporaryPrefix = ".gyrelle-";
-constexpr std::string_view temporarySuffix = ".tmp";
-constexpr std::size_t maxHexDigits = 16;
+// A save takes milliseconds; one whose file is ten minutes old is long gone.
+constexpr TemporaryKind settingsTemporary = {".gyrelle-", ".tmp", 10min};
 
-SaveResult failure(const fs::path& path, const std::error_code& error) {
-    return {false, path.string() + ": " + error.message()};
+SaveResult failure(const fs::path& path, const std::error_code& error, bool replaced) {
+    return {false, replaced, path.string() + ": " + error.message()};
 }
 
-std::string temporaryName() {
-    static std::mt19937_64 engine{std::random_device{}()};
-    std::array<char, maxHexDigits> hex{};
-    const auto end = std::to_chars(hex.data(), hex.data() + hex.size(), engine(), 16).ptr;
-    return std::string(temporaryPrefix) + std::string(hex.data(), end) +
-           std::string(temporarySuffix);
-}
+struct FileRead {
+    std::optional<Settings> settings;
+    bool heldOtherText = false; // the file was read, but holds no settings line
+};
 
-// The shape of every name temporaryName gives, and of nothing a user would name a file.
-bool isTemporaryName(std::string_view name) {
-    if (!name.starts_with(temporaryPrefix) || !name.ends_with(temporarySuffix)) {
-        return false;
+FileRead readSettings(const fs::path& path) {
+    std::string text;
+    if (readOrdinaryFile(path, maxFileSize, text)) {
+        return {};
     }
-    name.remove_prefix(temporaryPrefix.size());
-    name.remove_suffix(temporarySuffix.size());
-    return !name.empty() && name.size() <= maxHexDigits &&
-           name.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    std::string_view line = text;
+    if (line.starts_with(byteOrderMark)) {
+        line.remove_prefix(byteOrderMark.size());
+    }
+    const auto read = parseSettings(line);
+    return {read, !read};
 }
 
-// A save cut short by a hard kill leaves its new file behind; the next save clears it away.
-void removeLeftovers(const fs::path& folder) {
-    std::error_code error;
-    fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        std::error_code ignored;
-        if (isTemporaryName(entries->path().filename().string()) &&
-            entries->is_regular_file(ignored)) {
-            fs::remove(entries->path(), ignored);
-        }
-    }
+void waitForAnEditor() {
+    std::this_thread::sleep_for(150ms);
 }
 
 } // namespace
 
 SaveResult savers(const Settings& settings, const fs::path& path) {
+    if (path.empty()) {
+        return {false, false, "there is no place for the settings file"};
+    }
     fs::path target;
     if (const std::error_code error = findSaveTarget(path, target)) {
-        return failure(path, error);
+        return failure(path, error, false);
     }
     const fs::path folder = target.parent_path();
-    removeLeftovers(folder);
+    removeLeftovers(folder, settingsTemporary);
     const std::string line = formatSettingsLine(settings);
     std::error_code error;
     for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
-        error = replaceFile(target, folder / temporaryName(), line);
+        error = replaceFile(target, folder / temporaryName(settingsTemporary), line);
         if (error != std::errc::file_exists) {
             break;
         }
     }
-    return error ? failure(target, error) : SaveResult{};
+    if (error) {
+        return failure(target, error, false);
+    }
+    if (const std::error_code flushError = flushFolder(folder)) {
+        return failure(folder, flushError, true);
+    }
+    return {};
 }
 
-bool loadSettings(Settings& settings, const fs::path& path) {
-    std::string text;
-    if (!readOrdinaryFile(path, maxFileSize, text)) {
-        std::string_view line = text;
-        if (line.starts_with(byteOrderMark)) {
-            line.remove_prefix(byteOrderMark.size());
-        }
-        if (const auto read = parseSettings(line)) {
-            settings = *read;
-            return true;
-        }
+bool loadSettings(Settings& settings, const fs::path& path,
+                  const std::function<void()>& waitAMoment) {
+    if (path.empty()) {
+        settings = defaultSettings(); // nowhere to read them from, nor to write them to
+        return false;
+    }
+    FileRead read = readSettings(path);
+    if (read.heldOtherText) {
+        waitAMoment();
+        read = readSettings(path);
+    }
+    if (read.settings) {
+        settings = *read.settings;
+        return true;
     }
     settings = defaultSettings();
     // A file that may not be replaced stays as it is; the saver runs on the defaults.
     savers(settings, path);
     return false;
+}
+
+bool loadSettings(Settings& settings, const fs::path& path) {
+    return loadSettings(settings, path, waitForAnEditor);
 }
 
 } // namespace gyrelle

@@ -4,11 +4,15 @@
 #include "support/FakeDialogControls.h"
 #include "support/FakePlatform.h"
 #include "support/TemporaryFolder.h"
+#ifndef _WIN32
+#include "support/Unprivileged.h"
+#endif
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace gyrelle {
@@ -231,8 +235,12 @@ TEST_F(Form1Test, AFailedSaveIsReportedWithPathAndReasonThenEnds) {
     EXPECT_EQ(messageBox.boxes[0].title, "Gyrelle: settings not saved");
     EXPECT_NE(messageBox.boxes[0].text.find(missing.parent_path().string()), std::string::npos)
         << messageBox.boxes[0].text;
-    EXPECT_NE(messageBox.boxes[0].text.find("No such file or directory"), std::string::npos)
-        << messageBox.boxes[0].text;
+#ifdef _WIN32
+    const std::string reason = std::system_category().message(3); // ERROR_PATH_NOT_FOUND
+#else
+    const std::string reason = "No such file or directory";
+#endif
+    EXPECT_NE(messageBox.boxes[0].text.find(reason), std::string::npos) << messageBox.boxes[0].text;
     EXPECT_EQ(process.ends, 1);
     EXPECT_EQ(entries(), std::vector<std::string>{}); // nothing half-written left behind
 }
@@ -247,6 +255,99 @@ TEST_F(Form1Test, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_EQ(readFile(path / "keep"), "old");
     EXPECT_EQ(entries(), std::vector<std::string>{"gyrelle.ini"});
     EXPECT_EQ(process.ends, 1);
+}
+
+// The session ending (a signal, the system shutting down) saves as any way of leaving does,
+// but no one may be there to close a box: a failure is told in one line, and the program ends.
+TEST_F(Form1Test, AtTheSessionsEndAFailedSaveIsOneLineAndTheProgramEnds) {
+    std::filesystem::create_directory(path); // the name is taken by a folder: cannot be replaced
+    form.Form_Load();
+    form.Form_SessionEnd();
+    EXPECT_TRUE(messageBox.boxes.empty());
+    ASSERT_EQ(messageBox.notes.size(), 1u);
+    EXPECT_EQ(messageBox.notes[0].find('\n'), std::string::npos) << messageBox.notes[0];
+    EXPECT_NE(messageBox.notes[0].find("could not be saved"), std::string::npos);
+    EXPECT_NE(messageBox.notes[0].find(path.string()), std::string::npos);
+    EXPECT_EQ(process.ends, 1);
+    form.Form_SessionEnd(); // a second signal
+    form.Form_Unload();
+    EXPECT_EQ(messageBox.notes.size(), 1u);
+    EXPECT_EQ(process.ends, 1);
+}
+
+TEST_F(Form1Test, AtTheSessionsEndASaveThatWorksEndsWithNothingToTell) {
+    form.Form_Load();
+    form.Form_SessionEnd();
+    EXPECT_EQ(savedFile(), "401,8,,\r\n");
+    EXPECT_TRUE(messageBox.boxes.empty());
+    EXPECT_TRUE(messageBox.notes.empty());
+    EXPECT_EQ(process.ends, 1);
+}
+
+// A failure's box waits for the user; the session ending meanwhile tells it as a line and ends
+// at once, and the box going away afterwards ends nothing more.
+TEST_F(Form1Test, TheSessionsEndWhileAFailureIsShownEndsTheProgram) {
+    std::filesystem::create_directory(path);
+    int endsWhileShown = -1;
+    messageBox.onShow = [&] {
+        form.Form_SessionEnd();
+        endsWhileShown = process.ends;
+    };
+    form.Form_Load();
+    form.Command2_Click();
+    EXPECT_EQ(endsWhileShown, 1);
+    ASSERT_EQ(messageBox.boxes.size(), 1u);
+    ASSERT_EQ(messageBox.notes.size(), 1u);
+    EXPECT_NE(messageBox.notes[0].find(path.string()), std::string::npos);
+    EXPECT_EQ(process.ends, 1);
+}
+
+// The line is in place but the folder (writable, not readable) could not be flushed: the
+// report says the settings were saved and what they risk, not that the old file stayed.
+TEST_F(Form1Test, ASaveWhoseFolderCannotBeFlushedSaysTheSettingsWereSaved) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the move writes the folder through there";
+#else
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder.c_str(), testing::nobody, testing::nobody), 0);
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::owner_exec);
+    const bool reported = testing::inChildAsUnprivilegedUser([this] {
+        form.Form_Load();
+        form.Command2_Click();
+        if (messageBox.boxes.size() != 1) {
+            return false;
+        }
+        const auto& box = messageBox.boxes[0];
+        return box.title == "Gyrelle: settings saved, not yet safe" &&
+               box.text.find("were saved") != std::string::npos &&
+               box.text.find("power") != std::string::npos &&
+               box.text.find("left as it was") == std::string::npos &&
+               box.text.find(folder.string() + ": Permission denied") != std::string::npos &&
+               process.ends == 1;
+    });
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(savedFile(), "401,8,,\r\n");
+#endif
+}
+
+// With no place for the file (no home folder at all) the dialog says it cannot save, from the
+// start and on leaving.
+TEST_F(Form1Test, WithNoPlaceForTheFileTheDialogSaysItCannotSave) {
+    Form1 dialog{
+        settings, {window, hScroll1, hScroll2, vScroll1, command4, messageBox}, process, {}};
+    EXPECT_EQ(dialog.text1Text(),
+              "The computer cannot store the settings: there is no place for the settings file");
+    dialog.Form_Load();
+    dialog.Command2_Click();
+    ASSERT_EQ(messageBox.boxes.size(), 1u);
+    EXPECT_EQ(messageBox.boxes[0].title, "Gyrelle: settings not saved");
+    EXPECT_EQ(messageBox.boxes[0].text,
+              "The settings cannot be saved: there is no place for the settings file.");
+    EXPECT_EQ(process.ends, 1);
+    EXPECT_EQ(entries(), std::vector<std::string>{});
 }
 
 TEST_F(Form1Test, Text1NamesTheFileReallyUsed) {

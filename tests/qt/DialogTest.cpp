@@ -1,5 +1,7 @@
 #include "platform/qt/QtDialogWindow.h"
 
+#include "platform/qt/QtSessionEnd.h"
+
 #include "support/FakePlatform.h"
 #include "support/TemporaryFolder.h"
 
@@ -22,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -334,6 +337,44 @@ TEST_F(DialogWindowTest, AFailedSaveIsShownBeforeTheEnd) {
     click(control<QPushButton>("Command2"));
     EXPECT_TRUE(text.contains(QString::fromStdString(path.parent_path().string())))
         << text.toStdString();
+    EXPECT_EQ(process.ends, 1);
+}
+
+// The session ending while a failed save's box waits: the report goes to standard error as
+// one line and the program ends, with no click.
+TEST_F(DialogWindowTest, TheSessionsEndWhileAFailureIsShownEndsWithALine) {
+    path = folder / "missing" / "gyrelle.ini";
+    open();
+    int endsAfterTheSessionEnded = -1;
+    answerNextBox([&](QMessageBox&) {
+        QEvent ending(sessionEndEvent());
+        EXPECT_TRUE(QApplication::sendEvent(window.get(), &ending));
+        endsAfterTheSessionEnded = process.ends;
+    });
+    ::testing::internal::CaptureStderr();
+    click(control<QPushButton>("Command2"));
+    std::istringstream said(::testing::internal::GetCapturedStderr());
+    std::vector<std::string> ours; // Qt's own warnings may come too
+    for (std::string line; std::getline(said, line);) {
+        if (line.starts_with("gyrelle: ")) {
+            ours.push_back(line);
+        }
+    }
+    EXPECT_EQ(endsAfterTheSessionEnded, 1);
+    EXPECT_EQ(process.ends, 1);
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_EQ(ours[0].rfind("gyrelle: the settings could not be saved", 0), 0u) << ours[0];
+    EXPECT_NE(ours[0].find(path.parent_path().string()), std::string::npos) << ours[0];
+}
+
+// At the session's end with nothing to report, no box opens: the settings are saved and the
+// program ends.
+TEST_F(DialogWindowTest, TheSessionsEndSavesAndEndsWithoutABox) {
+    open();
+    QEvent ending(sessionEndEvent());
+    EXPECT_TRUE(QApplication::sendEvent(window.get(), &ending));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(readFile(path), "401,8,,\r\n");
     EXPECT_EQ(process.ends, 1);
 }
 

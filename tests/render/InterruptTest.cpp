@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace gyrelle {
 namespace {
@@ -43,6 +44,19 @@ protected:
         }
         return false;
     }
+
+    // Runs the tool to its end; its exit status.
+    int runToEnd(const std::string& points) {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(GYRELLE_RENDER_TOOL, "gyrelle-render", "--seed", "1", "--points", points.c_str(),
+                  nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
 };
 
 TEST_F(RenderInterrupted, AnEndingSignalRemovesThePartialFiles) {
@@ -57,6 +71,33 @@ TEST_F(RenderInterrupted, AnEndingSignalRemovesThePartialFiles) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_TRUE(entries().empty()) << entries().front();
     }
+}
+
+// A run beside a live one leaves the live one's partial files alone.
+TEST_F(RenderInterrupted, ARunBesideAnotherKeepsItsPartialFiles) {
+    const pid_t child = startLongRun();
+    const bool appeared = filesAppear();
+    const int status = runToEnd((folder / "r.txt").string());
+    const std::size_t during = entries().size();
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(appeared);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(during, 3u);
+    EXPECT_EQ(entries(), std::vector<std::string>{"r.txt"});
+}
+
+// A hard kill leaves the partial files; the next run beside them sees that the process that
+// wrote them has ended, and removes them.
+TEST_F(RenderInterrupted, AHardKillsPartialFilesGoWithTheNextRun) {
+    const pid_t child = startLongRun();
+    const bool appeared = filesAppear();
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(appeared);
+    ASSERT_EQ(entries().size(), 2u);
+    EXPECT_EQ(runToEnd((folder / "r.txt").string()), 0);
+    EXPECT_EQ(entries(), std::vector<std::string>{"r.txt"});
 }
 
 } // namespace

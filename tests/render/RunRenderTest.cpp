@@ -2,10 +2,13 @@
 
 #include "render/SvgSurface.h"
 #include "support/TemporaryFolder.h"
+#include "support/Unprivileged.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -192,6 +195,85 @@ TEST_F(RunRender, WantOfMemoryIsExitTwoAndLeavesNoFile) {
     EXPECT_EQ(runRender({args.begin(), args.end()}, out, err, noMemory), 2);
     EXPECT_THAT(err.str(), HasSubstr("not enough memory"));
     EXPECT_THAT(entries(), IsEmpty());
+}
+
+// A file its user could not write in place is not replaced either, though the folder lets
+// its user make and rename files (writable by all, not sticky): as the settings are.
+TEST_F(RunRender, AFileItsUserMayNotWriteIsRefused) {
+    using P = fs::perms;
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(folder.c_str(), gyrelle::testing::nobody, gyrelle::testing::nobody), 0);
+    }
+    fs::permissions(folder, P::all);
+    const struct {
+        std::string name;
+        fs::perms perms;
+        bool ownedByUser;
+    } cases[] = {
+        {"own, read-only", P::owner_read | P::group_read | P::others_read, true},
+        {"another's, read-only", P::owner_read | P::group_read | P::others_read, false},
+        {"another's, written by its owner", P::owner_read | P::owner_write | P::others_read, false},
+    };
+    const std::string output = path("out.svg");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.ownedByUser && !root) {
+            continue; // only root can make a file of someone else's
+        }
+        std::ofstream(output) << "old";
+        if (c.ownedByUser && root) {
+            ASSERT_EQ(chown(output.c_str(), gyrelle::testing::nobody, gyrelle::testing::nobody), 0);
+        }
+        fs::permissions(output, c.perms);
+        struct stat before = {};
+        ASSERT_EQ(::stat(output.c_str(), &before), 0);
+        EXPECT_TRUE(gyrelle::testing::inChildAsUnprivilegedUser([&] {
+            return run({"--seed", "1", "--svg", output}) == 2 &&
+                   err.str() ==
+                       "gyrelle-render: cannot write '" + output + "': Permission denied\n" &&
+                   out.str().empty();
+        }));
+        struct stat after = {};
+        ASSERT_EQ(::stat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(readFile(output), "old");
+        EXPECT_EQ(entries(), (std::vector<std::string>{"out.svg"}));
+        fs::remove(output);
+    }
+}
+
+// A part file a day old is left over, whoever made it (another machine, an earlier version);
+// a younger one may belong to a long drawing still under way there.
+TEST_F(RunRender, ARunRemovesOnlyPartFilesNoRunCanStillBeWriting) {
+    using namespace std::chrono_literals;
+    const std::string elsewhere = "0123456789abcdef-1f"; // a process of another machine
+    const struct {
+        std::string name;
+        std::chrono::hours age;
+        bool removed;
+    } cases[] = {
+        {".gyrelle-render-12345678904000000000.part", 25h, true},
+        {".gyrelle-render-a1-" + elsewhere + ".part", 25h, true},
+        {".gyrelle-render-1234.part", 23h, false},
+        {".gyrelle-render-a2-" + elsewhere + ".part", 0h, false},
+        {".gyrelle-render-a3-" + elsewhere + ".part", 23h, false},
+        {".gyrelle-render-notes.part", 48h, false},
+        {".gyrelle-1f.tmp", 48h, false}, // the settings' own, not the render's
+    };
+    std::vector<std::string> kept = {"out.svg"};
+    for (const auto& c : cases) {
+        std::ofstream(path(c.name)) << "x";
+        fs::last_write_time(path(c.name), fs::file_time_type::clock::now() - c.age);
+        if (!c.removed) {
+            kept.push_back(c.name);
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(run({"--seed", "1", "--svg", path("out.svg")}), 0) << err.str();
+    EXPECT_EQ(entries(), kept);
 }
 
 } // namespace

@@ -7,15 +7,18 @@
 
 #include "settings/SettingsPrinting.h"
 #include "support/TemporaryFolder.h"
+#include "support/Unprivileged.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
-#include <grp.h>
 #include <random>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -29,7 +32,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 const std::string defaultLine = "300,10,0,1\r\n";
-constexpr uid_t nobody = 65534;
+using testing::inChildAsUnprivilegedUser;
+using testing::nobody;
 
 class SettingsFileKinds : public TemporaryFolderTest {
 protected:
@@ -40,27 +44,10 @@ protected:
     fs::path file() const { return folder / "gyrelle.ini"; }
 };
 
-// Runs `body` in a child process as an unprivileged user (when the tests run as root, as on
-// CI) or as ourselves; true when it returned true.
 struct stat statOf(const fs::path& path) {
     struct stat status = {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0);
     return status;
-}
-
-bool inChildAsUnprivilegedUser(const std::function<bool()>& body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
-             setresuid(nobody, nobody, nobody) != 0)) {
-            _exit(3);
-        }
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST_F(SettingsFileKinds, OnlyAnOrdinaryFileIsReadAndNothingElseIsReplaced) {
@@ -87,6 +74,28 @@ TEST_F(SettingsFileKinds, OnlyAnOrdinaryFileIsReadAndNothingElseIsReplaced) {
         EXPECT_EQ(fs::status(path).type(), kind);
     }
     EXPECT_TRUE(fs::is_symlink(folder / "link-to-fifo.ini"));
+}
+
+// Not even a non-blocking open: a FIFO's writer would see a reader come and go, and a device
+// may act on an open. The kernel reports every open of the FIFO to a watch on it.
+TEST_F(SettingsFileKinds, AFifoIsNeverOpened) {
+    const fs::path fifo = folder / "gyrelle.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN | IN_ACCESS | IN_MODIFY), 0);
+    // The watch sees an open when one happens: ours, for a start.
+    const int probe = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    alignas(inotify_event) char events[4096];
+    EXPECT_GT(::read(watch, events, sizeof events), 0) << "the watch misses opens";
+    Settings settings;
+    EXPECT_FALSE(loadSettings(settings, fifo));
+    EXPECT_FALSE(savers(defaultSettings(), fifo).ok);
+    EXPECT_EQ(::read(watch, events, sizeof events), -1) << "the FIFO was opened";
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(watch);
 }
 
 // Protected files, as an unprivileged user in a folder of its own.
@@ -160,6 +169,21 @@ TEST_F(SettingsFileProtected, ANewFileIsAlwaysReadableAndWritableByItsOwner) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A folder the user may write but not read (0300): the new line is in place, but the folder
+// cannot be flushed to disk. The save says that, not that nothing was saved.
+TEST_F(SettingsFileProtected, AFolderThatCannotBeFlushedStillGetsTheNewLine) {
+    makeFile("401,8,,\r\n", fs::perms::owner_read | fs::perms::owner_write, true);
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
+    EXPECT_TRUE(inChildAsUnprivilegedUser([this] {
+        const SaveResult saved = savers({412, 9, 1, 5}, file());
+        return !saved.ok && saved.replaced &&
+               saved.error == folder.string() + ": Permission denied";
+    }));
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(readFile(file()), "412,9,1,5\r\n");
+    EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+}
+
 extern "C" void endAtOnce(int) {
     _exit(0);
 }
@@ -195,6 +219,41 @@ TEST_F(SettingsFileKinds, InterruptedSavesLeaveTheOldOrTheNewLineAndNoTemporaryF
         }
     }
     ASSERT_TRUE(savers(lines[1], file()).ok);
+    EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+}
+
+// Processes saving at once, as on machines sharing a home: no save removes another's new file
+// while it is being written, so every save succeeds and the file holds one whole line.
+TEST_F(SettingsFileKinds, ConcurrentSavesAllSucceed) {
+    constexpr int processes = 4;
+    constexpr int savesEach = 250;
+    int start[2] = {-1, -1};
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t child = fork();
+        if (child == 0) {
+            ::close(start[1]);
+            char go = 0;
+            [[maybe_unused]] const ssize_t ignored = ::read(start[0], &go, 1); // all at once
+            const Settings line = {401.0 + p, 8, 0, 1};
+            int failures = 0;
+            for (int i = 0; i < savesEach; ++i) {
+                failures += savers(line, file()).ok ? 0 : 1;
+            }
+            _exit(std::min(failures, 100));
+        }
+        children.push_back(child);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t child : children) {
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in one process (at most 100)";
+    }
+    EXPECT_THAT(readFile(file()), ::testing::MatchesRegex("40[1-4],8,0,1\r\n"));
     EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
 }
 

@@ -7,8 +7,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace gyrelle {
 namespace {
@@ -68,6 +76,66 @@ TEST_F(SettingsFile, LoadKeepsAReadableFileAndReplacesAnUnreadableOne) {
     }
 }
 
+// An editor that rewrites the file in place leaves it empty or half-written for a moment: a
+// file that holds no settings line is read once more after that moment, and replaced by the
+// defaults only if it still holds none. A missing or readable file is not waited on.
+TEST_F(SettingsFile, AFileBeingRewrittenIsReadAgainBeforeTheDefaultsReplaceIt) {
+    const Settings edited = {412, 9, 1, 5};
+    const std::string editedLine = "412,9,1,5\r\n";
+    const struct {
+        std::string name;
+        std::optional<std::string> before; // none: no file
+        std::string afterTheMoment;
+        int waits;
+        bool read;
+        std::string contentsAfter;
+    } cases[] = {
+        {"emptied, then written", "", editedLine, 1, true, editedLine},
+        {"half written", "412,9", editedLine, 1, true, editedLine},
+        {"still empty", "", "", 1, false, defaultLine},
+        {"still not a settings line", "412,nine", "412,nine", 1, false, defaultLine},
+        {"readable", editedLine, "", 0, true, editedLine},
+        {"missing", std::nullopt, editedLine, 0, false, defaultLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file());
+        if (c.before) {
+            writeFile(file(), *c.before);
+        }
+        int waits = 0;
+        Settings settings;
+        EXPECT_EQ(loadSettings(settings, file(),
+                               [&] {
+                                   ++waits;
+                                   writeFile(file(), c.afterTheMoment);
+                               }),
+                  c.read);
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(settings, c.read ? edited : defaultSettings());
+        EXPECT_EQ(readFile(file()), c.contentsAfter);
+    }
+}
+
+// With no place for the file (no home folder at all), nothing is read or written anywhere, not
+// in the current folder either.
+TEST_F(SettingsFile, WithNoPathNothingIsReadOrWritten) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    writeFile(".gyrelle-ff.tmp", "x");
+    fs::last_write_time(".gyrelle-ff.tmp",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Settings settings = {1, 2, 3, 4};
+    EXPECT_FALSE(loadSettings(settings, fs::path(), [] { FAIL() << "waited"; }));
+    EXPECT_EQ(settings, defaultSettings());
+    const SaveResult saved = savers(defaultSettings(), fs::path());
+    EXPECT_FALSE(saved.ok);
+    EXPECT_FALSE(saved.replaced);
+    EXPECT_EQ(saved.error, "there is no place for the settings file");
+    fs::current_path(previous);
+    EXPECT_THAT(entries(), ElementsAre(".gyrelle-ff.tmp"));
+}
+
 TEST_F(SettingsFile, FileBeyondTheSizeCapIsNotRead) {
     writeFile(file(), "401,8,1,2\r\n");
     fs::resize_file(file(), (std::uintmax_t{16} << 20) + 1); // sparse: cheap to make
@@ -103,13 +171,24 @@ TEST_F(SettingsFile, SavedUnsetValuesReadBackUnchanged) {
 TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows files have no POSIX permission bits";
+#else
+    // The usual umask, which would take the group's write permission from a file made anew.
+    const mode_t oldMask = ::umask(022);
+    using P = fs::perms;
+    for (const fs::perms perms :
+         {P::owner_read | P::owner_write,
+          P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read,
+          P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read |
+              P::others_write}) {
+        SCOPED_TRACE(static_cast<int>(perms));
+        writeFile(file(), "1,2,3,4,and a long tail that must not survive\r\n");
+        fs::permissions(file(), perms);
+        EXPECT_TRUE(savers(defaultSettings(), file()).ok);
+        EXPECT_EQ(readFile(file()), defaultLine);
+        EXPECT_EQ(fs::status(file()).permissions(), perms);
+    }
+    ::umask(oldMask);
 #endif
-    writeFile(file(), "1,2,3,4,and a long tail that must not survive\r\n");
-    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
-    fs::permissions(file(), ownerOnly);
-    EXPECT_TRUE(savers(defaultSettings(), file()).ok);
-    EXPECT_EQ(readFile(file()), defaultLine);
-    EXPECT_EQ(fs::status(file()).permissions(), ownerOnly);
 }
 
 TEST_F(SettingsFile, SaveFailureNamesThePath) {
@@ -187,14 +266,45 @@ TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
     }
 }
 
-TEST_F(SettingsFile, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
-    for (const char* name : {".gyrelle-5e1007b549076dfd.tmp", ".gyrelle-ff.tmp",
-                             ".gyrelle-notes.tmp", ".gyrelle-.tmp", "gyrelle.ini.bak"}) {
-        writeFile(folder / name, "x");
+// A save's new file ten minutes old is left over, whoever made it (another machine sharing
+// the home, an earlier version); a younger one may belong to a save still under way there.
+TEST_F(SettingsFile, ASaveRemovesOnlyLeftoversNoSaveCanStillBeWriting) {
+    using namespace std::chrono_literals;
+    const std::string elsewhere = "0123456789abcdef-1f"; // a process of another machine
+    const struct {
+        std::string name;
+        std::chrono::minutes age;
+        bool removed;
+    } cases[] = {
+        {".gyrelle-5e1007b549076dfd.tmp", 11min, true},
+        {".gyrelle-ff.tmp", 11min, true},
+        {".gyrelle-5e1007b549076dfe-" + elsewhere + ".tmp", 11min, true},
+        {".gyrelle-a1.tmp", 0min, false},
+        {".gyrelle-a2.tmp", 9min, false},
+        {".gyrelle-a3-" + elsewhere + ".tmp", 0min, false},
+        {".gyrelle-a4-" + elsewhere + ".tmp", 9min, false},
+        {".gyrelle-notes.tmp", 60min, false},
+        {".gyrelle-.tmp", 60min, false},
+        {".gyrelle-a5-.tmp", 60min, false},
+        {".gyrelle-render-a6.part", 60min, false},
+        {"gyrelle.ini.bak", 60min, false},
+    };
+    std::vector<std::string> kept = {"gyrelle.ini"};
+    for (const auto& c : cases) {
+        writeFile(folder / c.name, "x");
+        fs::last_write_time(folder / c.name, fs::file_time_type::clock::now() - c.age);
+        if (!c.removed) {
+            kept.push_back(c.name);
+        }
     }
+    // A save of this very process, were one under way, is alive.
+    if (const std::string tag = processTag(); !tag.empty()) {
+        writeFile(folder / (".gyrelle-a7-" + tag + ".tmp"), "x");
+        kept.push_back(".gyrelle-a7-" + tag + ".tmp");
+    }
+    std::sort(kept.begin(), kept.end());
     ASSERT_TRUE(savers(defaultSettings(), file()).ok);
-    EXPECT_THAT(entries(), ElementsAre(".gyrelle-.tmp", ".gyrelle-notes.tmp", "gyrelle.ini",
-                                       "gyrelle.ini.bak"));
+    EXPECT_EQ(entries(), kept);
 }
 
 // The new file is made exclusively: a file that already has its name is someone else's and
@@ -205,6 +315,28 @@ TEST_F(SettingsFile, TheNewFileIsMadeExclusively) {
     EXPECT_EQ(replaceFile(file(), folder / "taken", "412,9,1,5\r\n"), std::errc::file_exists);
     EXPECT_EQ(readFile(folder / "taken"), "not ours");
     EXPECT_EQ(readFile(file()), "401,8,,\r\n");
+}
+
+// A file another program holds open (the C runtime shares it for reading and writing, not for
+// deletion): Windows will not replace it, and the message gives the system's own text for a
+// file in use, not a refused access. POSIX replaces the name; the reader keeps the old file.
+TEST_F(SettingsFile, AFileHeldOpenByAnotherProgram) {
+    writeFile(file(), "401,8,,\r\n");
+    std::ifstream held(file(), std::ios::binary);
+    ASSERT_TRUE(held.is_open());
+    const SaveResult saved = savers({412, 9, 1, 5}, file());
+#ifdef _WIN32
+    expectFailureNaming(saved, file());
+    EXPECT_THAT(saved.error,
+                ::testing::EndsWith(std::system_category().message(32))); // ERROR_SHARING_VIOLATION
+    held.close();
+    EXPECT_EQ(readFile(file()), "401,8,,\r\n");
+    EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+#else
+    EXPECT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(held), {}), "401,8,,\r\n");
+    EXPECT_EQ(readFile(file()), "412,9,1,5\r\n");
+#endif
 }
 
 // Where the tests run as root, permission bits do not bind; the Windows read-only attribute

@@ -15,7 +15,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$1" --gtest_filter=SettingsFile.SavedUnsetValuesReadBackUnchanged >/dev/null
 # The first save: its new file opened (fd), flushed, renamed; then the folder opened and flushed.
 awk '
-    /openat\(.*\.gyrelle-[0-9a-f]+\.tmp", O_WRONLY\|O_CREAT\|O_EXCL/ && !file {
+    /openat\(.*\.gyrelle-[0-9a-f-]+\.tmp", O_WRONLY\|O_CREAT\|O_EXCL/ && !file {
         file = $NF; step = "opened"; next }
     file && step == "opened" && $0 ~ "fsync\\(" file "\\)" { step = "flushed"; next }
     file && step == "flushed" && /rename/ && /\.gyrelle-/ { step = "renamed"; next }

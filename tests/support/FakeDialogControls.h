@@ -77,8 +77,10 @@ public:
             onShow();
         }
     }
+    void note(const std::string& line) override { notes.push_back(line); }
     std::vector<Box> boxes;
     std::function<void()> onShow;
+    std::vector<std::string> notes;
 };
 
 } // namespace gyrelle::testing

@@ -1,11 +1,12 @@
 #include "platform/posix/PendingFile.h"
 
 #include "platform/posix/RemoveOnSignal.h"
+#include "settings/Leftovers.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -15,18 +16,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using namespace std::chrono_literals;
+
 constexpr int maxLinkDepth = 40;
+// A long drawing keeps its files unwritten until the end; none takes a day.
+constexpr TemporaryKind renderTemporary = {".gyrelle-render-", ".part", 24h};
 
 std::string cannotWrite(const fs::path& path, const std::string& reason) {
     return "cannot write '" + path.string() + "': " + reason;
 }
 
-// A short name beside the destination, so that any name that is legal for the output is
-// legal here too, and that no other run picks at the same moment.
+// A name beside the destination, so that any name that is legal for the output is legal here
+// too, and that no other run picks at the same moment. What killed runs left there goes first.
 fs::path temporaryBeside(const fs::path& destination) {
-    std::random_device device;
-    return destination.parent_path() /
-           (".gyrelle-render-" + std::to_string(device()) + std::to_string(device()) + ".part");
+    removeLeftovers(destination.parent_path(), renderTemporary);
+    return destination.parent_path() / temporaryName(renderTemporary);
+}
+
+// The check the system makes when a file is opened for writing in place: a file its user may
+// not write is not replaced either, though the folder would allow it.
+bool mayReplace(const fs::path& target, const fs::path& destination, std::string& error) {
+    if (::faccessat(AT_FDCWD, destination.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) {
+        return true;
+    }
+    error = cannotWrite(target, std::strerror(errno));
+    return false;
 }
 
 // Where the chain of symbolic links starting at `path` ends; `path` when it is no link.
@@ -114,6 +128,9 @@ std::unique_ptr<PendingFile> PendingFile::create(const fs::path& target, std::st
         return nullptr;
     }
     const bool inPlace = fs::exists(status) && !fs::is_regular_file(status);
+    if (!inPlace && fs::exists(status) && !mayReplace(target, destination, error)) {
+        return nullptr;
+    }
     const fs::path temporary = inPlace ? fs::path() : temporaryBeside(destination);
     const int fd = inPlace
                        ? ::open(destination.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)

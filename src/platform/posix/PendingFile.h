@@ -36,7 +36,9 @@ private:
 // A file written under a temporary name beside its target and renamed onto it only by
 // commit(), so a failed or interrupted run never leaves a half-written file under the name
 // asked for, nor the temporary file. A symbolic link is written through to where it ends. An
-// output that exists and is no ordinary file (a device, a FIFO) is written in place.
+// output that exists and is no ordinary file (a device, a FIFO) is written in place. An
+// ordinary file is replaced only where its user could write it in place. Temporary files of
+// runs that ended without removing them (a hard kill) go with the next run beside them.
 class PendingFile {
 public:
     // Opens the file to write; on failure returns null and says why in `error`.

@@ -79,19 +79,6 @@ std::error_code writeAll(int fd, std::string_view text) {
     return {};
 }
 
-// Makes the rename itself survive a power cut.
-std::error_code flushFolder(const fs::path& folder) {
-    FileDescriptor fd(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return lastError();
-    }
-    if (::fsync(fd.get()) != 0 && errno != EINVAL) { // some file systems cannot sync a folder
-        return lastError();
-    }
-    return fd.close();
-}
-
 // The permissions the new file gets: the old file's, but never fewer than read and write for
 // its owner, or read and write for all less the umask when there is no old file.
 struct NewFileMode {
@@ -189,9 +176,20 @@ std::error_code replaceFile(const fs::path& target, const fs::path& temporary,
     }
     if (error) {
         ::unlink(temporary.c_str());
-        return error;
     }
-    return flushFolder(target.parent_path());
+    return error;
+}
+
+std::error_code flushFolder(const fs::path& folder) {
+    FileDescriptor fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return lastError();
+    }
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) { // some file systems cannot sync a folder
+        return lastError();
+    }
+    return fd.close();
 }
 
 } // namespace gyrelle

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QString>
 
+#include <cstdio>
+
 namespace gyrelle {
 
 QtDialogScrollBar::QtDialogScrollBar(Qt::Orientation orientation, QWidget* parent)
@@ -74,6 +76,11 @@ void QtMessageBox::show(const std::string& text, const std::string& title) {
                     QString::fromStdString(text), QMessageBox::Ok, &parent_);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void QtMessageBox::note(const std::string& line) {
+    std::fprintf(stderr, "gyrelle: %s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 } // namespace gyrelle

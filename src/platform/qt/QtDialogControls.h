@@ -58,11 +58,13 @@ private:
     QWidget& firstFocus_;
 };
 
-// A modal box with an OK button only, over `parent`; the text is shown as plain text.
+// A modal box with an OK button only, over `parent`; the text is shown as plain text. A note
+// goes to standard error.
 class QtMessageBox : public MessageBoxService {
 public:
     explicit QtMessageBox(QWidget& parent) : parent_(parent) {}
     void show(const std::string& text, const std::string& title) override;
+    void note(const std::string& line) override;
 
 private:
     QWidget& parent_;

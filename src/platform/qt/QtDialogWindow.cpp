@@ -1,6 +1,7 @@
 #include "platform/qt/QtDialogWindow.h"
 
 #include "dialog/Form1Design.h"
+#include "platform/qt/QtSessionEnd.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -198,6 +199,14 @@ void QtDialogWindow::setTabOrder() {
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         QWidget::setTabOrder(&built(*this, order[i]->name), &built(*this, order[i + 1]->name));
     }
+}
+
+bool QtDialogWindow::event(QEvent* event) {
+    if (event->type() == sessionEndEvent()) {
+        form_.Form_SessionEnd();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 // Closing from the title bar or the window manager is a way of leaving. Form1 saves only

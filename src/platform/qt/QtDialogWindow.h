@@ -25,6 +25,7 @@ public:
     const Form1& form() const { return form_; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

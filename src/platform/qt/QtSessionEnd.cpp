@@ -17,9 +17,17 @@ void closeWindowsOnEndingSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] {
         PosixProcess::takeSignals(fd);
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            window->close();
+            QEvent ending(sessionEndEvent());
+            if (!QApplication::sendEvent(window, &ending)) {
+                window->close();
+            }
         }
     });
+}
+
+QEvent::Type sessionEndEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 } // namespace gyrelle

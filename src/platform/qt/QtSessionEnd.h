@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QEvent>
+
 namespace gyrelle {
 
-// SIGTERM, SIGINT or SIGHUP (the session ending) closes every window, as the close box would:
-// the dialog saves once and ends. Needs the application object.
+// SIGTERM, SIGINT or SIGHUP (the session ending) sends each window the event below; a window
+// that does not take it is closed, as the close box would close it. The dialog saves once and
+// ends, even while a box of its own waits. Needs the application object.
 void closeWindowsOnEndingSignals();
+
+// The event a window gets when the session ends.
+QEvent::Type sessionEndEvent();
 
 } // namespace gyrelle

@@ -10,7 +10,25 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <filesystem>
 #include <optional>
+
+namespace {
+
+// With no home at all there is nowhere to read settings from or write them to.
+std::filesystem::path saverSettingsPath(const gyrelle::PosixProcess& process) {
+    std::filesystem::path path = process.settingsPath();
+    if (path.empty()) {
+        std::fputs(
+            "gyrelle: no place for a settings file (neither XDG_CONFIG_HOME nor HOME names a "
+            "folder, and the user has no home folder), so the saver runs on the defaults\n",
+            stderr);
+    }
+    return path;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     gyrelle::PosixProcess::endQuietlyOnSignals();
@@ -35,13 +53,14 @@ int main(int argc, char** argv) {
         return QApplication::exec();
     }
     gyrelle::ClockRandomSource random;
+    const std::filesystem::path settingsPath = saverSettingsPath(process);
     // Under a screen-saver daemon: draw in the window it hands over instead of full screen.
     if (const auto host = gyrelle::hostWindowFromEnvironment()) {
-        gyrelle::QtEmbeddedSaver embedded(module, process, random, process.settingsPath(), *host);
+        gyrelle::QtEmbeddedSaver embedded(module, process, random, settingsPath, *host);
         embedded.open();
         return QApplication::exec();
     }
-    gyrelle::QtSaver saver(module, process, random, process.settingsPath());
+    gyrelle::QtSaver saver(module, process, random, settingsPath);
     saver.open();
     return QApplication::exec();
 }

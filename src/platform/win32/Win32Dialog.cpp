@@ -193,7 +193,7 @@ LRESULT Win32Dialog::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         return TRUE;
     case WM_ENDSESSION:
         if (w != FALSE) {
-            form_.Form_Unload();
+            form_.Form_SessionEnd();
         }
         return 0;
     default:

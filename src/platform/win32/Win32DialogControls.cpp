@@ -84,4 +84,14 @@ void Win32MessageBox::show(const std::string& text, const std::string& title) {
     MessageBoxW(owner_, widen(text).c_str(), widen(title).c_str(), MB_OK);
 }
 
+void Win32MessageBox::note(const std::string& line) {
+    const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
+    if (standardError == nullptr || standardError == INVALID_HANDLE_VALUE) {
+        return; // a program started without one has nowhere to say it
+    }
+    const std::string text = "gyrelle: " + line + "\r\n";
+    DWORD written = 0;
+    WriteFile(standardError, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
 } // namespace gyrelle

@@ -63,11 +63,13 @@ private:
     HWND firstFocus_ = nullptr;
 };
 
-// MessageBoxW with OK only, over the dialog.
+// MessageBoxW with OK only, over the dialog. A note goes to standard error where the program
+// was given one.
 class Win32MessageBox final : public MessageBoxService {
 public:
     void attach(HWND owner) { owner_ = owner; }
     void show(const std::string& text, const std::string& title) override;
+    void note(const std::string& line) override;
 
 private:
     HWND owner_ = nullptr;

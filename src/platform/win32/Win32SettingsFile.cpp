@@ -9,20 +9,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The system's own error, so that its message is the system's own text in the user's language
+// ("in use by another process", not "Permission denied"); it still compares equal to the
+// portable conditions (std::errc::file_exists).
+std::error_code systemError(DWORD error) {
+    return {static_cast<int>(error), std::system_category()};
+}
+
 std::error_code lastError() {
-    const DWORD error = GetLastError();
-    switch (error) {
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return std::make_error_code(std::errc::file_exists);
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-    case ERROR_ACCESS_DENIED:
-        return std::make_error_code(std::errc::permission_denied);
-    default:
-        return {static_cast<int>(error), std::system_category()};
-    }
+    return systemError(GetLastError());
 }
 
 // Closes on every way out of a scope.
@@ -98,6 +93,21 @@ std::error_code writeFlushed(const fs::path& temporary, std::string_view text) {
     return file.close();
 }
 
+// The move answers "access denied" for a file another program holds open; asking for the
+// right to delete the file tells that case apart.
+std::error_code whyNotReplaced(const fs::path& target) {
+    const DWORD moveError = GetLastError();
+    if (moveError == ERROR_ACCESS_DENIED) {
+        Handle probe(CreateFileW(target.c_str(), DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!probe.valid() && GetLastError() == ERROR_SHARING_VIOLATION) {
+            return systemError(ERROR_SHARING_VIOLATION);
+        }
+    }
+    return systemError(moveError);
+}
+
 } // namespace
 
 std::error_code readOrdinaryFile(const fs::path& path, std::size_t limit, std::string& text) {
@@ -127,7 +137,7 @@ std::error_code findSaveTarget(const fs::path& path, fs::path& target) {
         const DWORD error = GetLastError();
         // A missing file is made; a missing folder shows when the new file is created.
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? std::error_code()
-                                                                              : lastError();
+                                                                              : systemError(error);
     }
     if (!isOrdinary(attributes)) {
         return SettingsFileError::notAnOrdinaryFile;
@@ -146,12 +156,27 @@ std::error_code replaceFile(const fs::path& target, const fs::path& temporary,
     }
     if (!error && !MoveFileExW(temporary.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = lastError();
+        error = whyNotReplaced(target);
     }
     if (error) {
         DeleteFileW(temporary.c_str());
     }
     return error;
+}
+
+// The folder entry is written through by the move itself.
+std::error_code flushFolder(const fs::path&) {
+    return {};
+}
+
+// Process ids say nothing across machines, and no boot of Windows is named here: only the age
+// of a file tells that it is left over.
+std::string processTag() {
+    return {};
+}
+
+bool processHasEnded(std::string_view) {
+    return false;
 }
 
 } // namespace gyrelle
