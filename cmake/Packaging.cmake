@@ -32,6 +32,8 @@ endforeach()
 configure_file(${packaging_dir}/debian/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
 add_compressed(${CMAKE_BINARY_DIR}/doc/changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 add_custom_target(gyrelle-documents ALL DEPENDS ${compressed})
+# A build of the program alone (the program preset) installs them too.
+add_dependencies(gyrelle gyrelle-documents)
 
 install(FILES ${CMAKE_BINARY_DIR}/man/gyrelle.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/man/gyrelle-render.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
