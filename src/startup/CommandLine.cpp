@@ -27,3 +27,47 @@ std::string argumentsAfterProgramPath(std::string_view commandLine) {
 }
 
 } // namespace gyrelle
+
+namespace gyrelle {
+namespace {
+
+constexpr std::string_view usage = R"(Usage: gyrelle /s | /c | --help | --version
+
+Gyrelle is a screen saver: it draws the looping patterns of a toy of toothed rings and
+wheels, one after another, and clears the screen after a chosen number of them.
+
+  /s         run the saver full screen; a key, a click or moving the mouse ends it.
+             With XSCREENSAVER_WINDOW naming a window (a screen-saver daemon's), it draws
+             in that window instead and ends on SIGTERM.
+  /c         open the settings: delay, patterns before clearing, colours, line width
+  --help     show this text
+  --version  show the version
+
+The first two characters count, in any case (/S, /c:77). Any other argument ends the
+program at once without showing anything; so does a second copy while one runs.
+
+Settings file: $XDG_CONFIG_HOME/gyrelle.ini, or ~/.config/gyrelle.ini when XDG_CONFIG_HOME
+is unset; the defaults are written there when it is missing.
+
+To start the saver after ten idle minutes, with Debian's xautolock:
+  xautolock -time 10 -locker 'gyrelle /s'
+)";
+
+} // namespace
+
+std::optional<std::string> informationAsked(int argc, const char* const argv[],
+                                            std::string_view version) {
+    if (argc != 2 || argv[1] == nullptr) {
+        return std::nullopt;
+    }
+    const std::string_view argument = argv[1];
+    if (argument == "--help") {
+        return std::string(usage);
+    }
+    if (argument == "--version") {
+        return "gyrelle " + std::string(version) + '\n';
+    }
+    return std::nullopt;
+}
+
+} // namespace gyrelle

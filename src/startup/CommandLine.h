@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,11 @@ namespace gyrelle {
 // is everything up to the closing quote when it starts with one, else up to the first space
 // or tab. Blanks between the path and the arguments, and after the arguments, are dropped.
 std::string argumentsAfterProgramPath(std::string_view commandLine);
+
+// The two requests a person types at a terminal and no screen-saver host sends: exactly one
+// argument, spelled exactly "--help" (the usage) or "--version" ("gyrelle <version>"). The
+// text to print for it; nothing for every other command line, which startup routes as ever.
+std::optional<std::string> informationAsked(int argc, const char* const argv[],
+                                            std::string_view version);
 
 } // namespace gyrelle

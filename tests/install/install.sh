@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed tree: `cmake --install` of the build into a temporary prefix gives both
-# programs, stripped and runnable, a valid desktop entry naming the icon, and the icon in every
-# size of the hicolor theme.
+# programs, stripped and runnable, a valid desktop entry naming the icon, the icon in every
+# size of the hicolor theme, the entry the MATE and Xfce screen savers list with the program
+# linked where they look for it, both manual pages and the copyright and changelog.
 # Usage: tests/install/install.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
@@ -31,10 +32,23 @@ desktop-file-validate "$entry" || fail "desktop entry not valid"
 grep -qx 'Icon=gyrelle' "$entry" || fail "desktop entry names no icon"
 grep -qx 'Exec=gyrelle /c' "$entry" || fail "desktop entry does not open the settings"
 
+saver_entry="$prefix/share/applications/screensavers/gyrelle.desktop"
+desktop-file-validate "$saver_entry" >"$work/log" 2>&1 || fail "screen savers' entry: $(cat "$work/log")"
+grep -qx 'Exec=gyrelle /s' "$saver_entry" || fail "screen savers' entry does not run the saver"
+grep -qx 'Categories=Screensaver;' "$saver_entry" || fail "screen savers' entry not in their category"
+[ "$(readlink "$prefix/libexec/xscreensaver/gyrelle")" = ../../bin/gyrelle ] ||
+    fail "gyrelle not linked into libexec/xscreensaver"
+for page in man6/gyrelle.6.gz man1/gyrelle-render.1.gz; do
+    gzip -t "$prefix/share/man/$page" 2>/dev/null || fail "no $page"
+done
+[ -s "$prefix/share/doc/gyrelle/copyright" ] || fail "no copyright file"
+zcat "$prefix/share/doc/gyrelle/changelog.gz" | head -n1 | grep -q '^gyrelle (' ||
+    fail "no changelog"
+
 for size in 16 22 24 32 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/gyrelle.png"
     [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] ||
         fail "no ${size}x${size} icon"
 done
 grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/gyrelle.svg" || fail "no scalable icon"
-echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
+echo "installed: $(cd "$prefix" && find . -type f -o -type l | sort | tr '\n' ' ')"

@@ -6,6 +6,7 @@
 #include "platform/qt/QtProgramIcon.h"
 #include "platform/qt/QtSaver.h"
 #include "platform/qt/QtSessionEnd.h"
+#include "startup/CommandLine.h"
 #include "startup/Module11.h"
 
 #include <QApplication>
@@ -31,6 +32,10 @@ std::filesystem::path saverSettingsPath(const gyrelle::PosixProcess& process) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A person at a terminal asking: answered before any lock, signal handler or display.
+    if (const auto text = gyrelle::informationAsked(argc, argv, GYRELLE_VERSION)) {
+        return std::fputs(text->c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+    }
     gyrelle::PosixProcess::endQuietlyOnSignals();
     // Process-wide: alive until the program ends, which never returns from an immediate end.
     static gyrelle::Module11 module;

@@ -1,0 +1,133 @@
+; The Windows installer: gyrelle.scr into the folder the Screen Saver list reads, the choice
+; of making it the current user's screen saver, and an entry in Apps & features whose
+; uninstaller takes back what was added and nothing else (the user's gyrelle.ini stays).
+;
+; makensis -DVERSION=1.0.0 -DSCR=path\gyrelle.scr -DICON=path\gyrelle.ico -DOUTFILE=setup.exe
+;   Silent: setup.exe /S, and /NOCURRENT to leave the current screen saver as it is.
+;   Silent uninstall: uninstall.exe /S (the QuietUninstallString).
+
+Unicode true
+SetCompressor /SOLID lzma
+; The installer writes into the Windows folder and HKLM; the saver itself never asks for
+; more than the user has, so its settings file keeps going to the VirtualStore.
+RequestExecutionLevel admin
+
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
+!include "x64.nsh"
+
+!define PRODUCT "Gyrelle"
+!define PUBLISHER "Gyrelle maintainers"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Gyrelle"
+!define DESKTOP_KEY "Control Panel\Desktop"
+!define SPI_SETSCREENSAVEACTIVE 17
+!define SPIF_SENDCHANGE 2
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+; The uninstaller's home; the saver itself goes where the Screen Saver list looks.
+InstallDir "$PROGRAMFILES\${PRODUCT}"
+ShowInstDetails show
+ShowUninstDetails show
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} setup"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_COMPONENTSPAGE_NODESC
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Open the Screen Saver settings (preview, wait, Settings...)"
+!define MUI_FINISHPAGE_RUN_FUNCTION OpenScreenSaverSettings
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; The folder the Screen Saver list reads, as every program names it: on 64-bit Windows the
+; 32-bit system folder is SysWOW64, which a 32-bit installer's $SYSDIR is redirected to but
+; whose name 64-bit readers (Apps & features, the screen-saver start) need spelled out.
+Var ScrFolder
+!macro FindScrFolder
+    ${If} ${RunningX64}
+        StrCpy $ScrFolder "$WINDIR\SysWOW64"
+    ${Else}
+        StrCpy $ScrFolder "$SYSDIR"
+    ${EndIf}
+!macroend
+
+Function .onInit
+    !insertmacro FindScrFolder
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/NOCURRENT" $1
+    ${IfNot} ${Errors}
+        SectionSetFlags 1 0
+    ${EndIf}
+FunctionEnd
+
+Section "Gyrelle screen saver (required)" SecSaver
+    SectionIn RO
+    SetOutPath "$ScrFolder"
+    File "/oname=gyrelle.scr" "${SCR}"
+    SetOutPath "$INSTDIR"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$ScrFolder\gyrelle.scr,0"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$ScrFolder" "/M=gyrelle.scr /S=0K /G=0" $0 $1 $2
+    ${GetSize} "$INSTDIR" "/S=0K /G=0" $1 $2 $3
+    IntOp $0 $0 + $1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Section "Make Gyrelle my screen saver" SecCurrent
+    WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$ScrFolder\gyrelle.scr"
+    ; Turns the saver on and tells the running session, as choosing it in the settings does.
+    System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_SENDCHANGE})'
+SectionEnd
+
+Function OpenScreenSaverSettings
+    Exec '"$SYSDIR\control.exe" desk.cpl,,@screensaver'
+FunctionEnd
+
+Function un.onInit
+    !insertmacro FindScrFolder
+FunctionEnd
+
+; True when the current screen saver is our file, however the path is spelled: the folder's
+; real name or the name a 32-bit program sees, in any case.
+!macro NamesOurSaver value result
+    StrCpy ${result} 0
+    ${If} ${value} == "$ScrFolder\gyrelle.scr"
+    ${OrIf} ${value} == "$SYSDIR\gyrelle.scr"
+        StrCpy ${result} 1
+    ${EndIf}
+!macroend
+
+Section "Uninstall"
+    Delete "$ScrFolder\gyrelle.scr"
+    ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    !insertmacro NamesOurSaver $0 $1
+    ${If} $1 == 1
+        DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    ${EndIf}
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+SectionEnd

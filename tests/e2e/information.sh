@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The two words a person types at a terminal: --help and --version answer on standard output
+# with status 0, need no display and answer even while a saver runs.
+source "$(dirname "$0")/lib.bash" "$1"
+start_x
+
+start /s
+saver=$last
+wait_for_window "$saver" >/dev/null
+(
+    unset DISPLAY WAYLAND_DISPLAY
+    "$gyrelle" --version >"$work/version" 2>"$work/version.err" || fail "--version failed"
+    "$gyrelle" --help >"$work/help" 2>"$work/help.err" || fail "--help failed"
+)
+[[ "$(cat "$work/version")" =~ ^gyrelle\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+    fail "--version printed: $(cat "$work/version")"
+grep -q '^Usage: gyrelle ' "$work/help" || fail "--help printed: $(cat "$work/help")"
+[ ! -s "$work/version.err" ] && [ ! -s "$work/help.err" ] || fail "something on standard error"
+kill -0 "$saver" || fail "the running saver ended"
+echo "--version: $(cat "$work/version"); --help: $(wc -l <"$work/help") lines; saver still running"
