@@ -2,14 +2,15 @@
 # The sourcing script provides $work (a private folder), fail() and $x_screen (the default
 # screen size); start_x sets $xvfb, which the script ends when it is done.
 
-# Starts Xvfb on a display number it picks itself, so parallel tests never collide.
+# Starts Xvfb on a display number it picks itself, so parallel tests never collide. $1 is
+# the first screen's size; further arguments go to Xvfb as they are (more screens).
 start_x() {
     for tool in Xvfb xdotool import convert; do
         command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
     done
     # -noreset: without it the server resets when its last client leaves, and a program
     # started during the reset cannot connect.
-    Xvfb -displayfd 3 -screen 0 "${1:-$x_screen}" -nolisten tcp -noreset 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-$x_screen}" "${@:2}" -nolisten tcp -noreset 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb=$!
     for _ in $(seq 100); do
