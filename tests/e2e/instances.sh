@@ -72,7 +72,7 @@ echo "no session, then a session: one lock"
 # Another user makes, before the victim starts anything, the folders and files where a
 # lock might be looked for (the shared /tmp, the victim's runtime folder, open to all): the
 # victim's saver and dialog start all the same. Needs root, to be two other users.
-if [ "$(id -u)" -ne 0 ] || [ "$GYRELLE_E2E_PRIVATE" = shared ]; then
+if [ "$GYRELLE_E2E_PRIVATE" != 1 ]; then
     echo "another user's folders: skipped (needs root and a private namespace)"
     exit 0
 fi

@@ -11,7 +11,9 @@ if [ -z "${GYRELLE_E2E_PRIVATE:-}" ]; then
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
     if unshare --mount "${as_root[@]}" true 2>/dev/null; then
+        # "mapped": root only in name, with no other user to become.
         export GYRELLE_E2E_PRIVATE=1
+        [ "${#as_root[@]}" -eq 0 ] || GYRELLE_E2E_PRIVATE=mapped
         exec unshare --mount --propagation private "${as_root[@]}" bash "$0" "$@"
     fi
     echo "no private mount namespace here (unshare --mount ${as_root[*]}): taking turns" >&2
