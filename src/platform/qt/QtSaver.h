@@ -77,7 +77,7 @@ private:
     // One of the windows is active. Windows closed and opened again (a screen change) do not
     // lose it to another program: the loss counts once the new ones have had it.
     bool holdsActivation_ = false;
-    QObject screenWatch_; // ends the screen connections with the saver
+    QObject screenWatch_; // ends the screen and activation connections with the saver
 };
 
 } // namespace gyrelle
