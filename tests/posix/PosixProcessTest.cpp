@@ -133,7 +133,12 @@ TEST(UserLockFile, NamedAfterTheMachineInPlainCharacters) {
 TEST_F(PosixProcessTest, TheLockIsInTheUsersOwnHomeWhateverTheEnvironment) {
     const uid_t user = getuid();
     const passwd* entry = getpwuid(user);
-    ASSERT_NE(entry, nullptr);
+    if (entry == nullptr) { // no home to be had: no lock, and nothing from the environment
+        fs::path file;
+        EXPECT_TRUE(userLockFile(user, file));
+        EXPECT_TRUE(file.empty());
+        return;
+    }
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
     const fs::path expected = fs::path(entry->pw_dir) / lockFileName(host);
