@@ -49,7 +49,7 @@ private:
 
 class BenchProcess final : public ProcessServices {
 public:
-    bool previousInstanceRunning() override { return false; }
+    bool previousInstanceRunning(std::string_view) override { return false; }
     std::string argumentText() override { return "/s"; }
     void endProgram() override {}
 };

@@ -26,7 +26,7 @@ private:
     };
     class NoProcess final : public ProcessServices {
     public:
-        bool previousInstanceRunning() override { return false; }
+        bool previousInstanceRunning(std::string_view) override { return false; }
         std::string argumentText() override { return {}; }
         void endProgram() override {}
     };

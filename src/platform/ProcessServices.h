@@ -1,14 +1,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace gyrelle {
 
 class ProcessServices {
 public:
     virtual ~ProcessServices() = default;
-    // True when another copy of this program is already running.
-    virtual bool previousInstanceRunning() = 0;
+    // True when another copy of this program is already running. `opening` names what this
+    // copy would open ("saver", "settings dialog"), for a line that says why it does not.
+    virtual bool previousInstanceRunning(std::string_view opening) = 0;
     // What follows the program path on the command line.
     virtual std::string argumentText() = 0;
     // Closes every window and file and ends the program without raising further events.

@@ -18,9 +18,8 @@ screener::screener(Module11& module, const ScreenerPlatform& platform,
 
 void screener::Form_Load() {
     loadSettings(module_.settings, settingsPath_);
-    const int interval = timerIntervalFor(module_.settings.delayMs);
-    platform_.timer.setInterval(interval);
-    timerRunning_ = interval > 0;
+    interval_ = timerIntervalFor(module_.settings.delayMs);
+    platform_.timer.setInterval(interval_);
     platform_.cursor.showCursor(false);
     // A width that rounds below 1 (only a hand-edited file holds one) draws 1 pixel wide.
     if (module_.settings.drawWidth.number() != 0) {
@@ -54,7 +53,15 @@ void screener::Form_MouseMove(PointerPosition at) {
     }
 }
 
+void screener::Form_MouseWheel() {
+    requestQuit();
+}
+
 void screener::Form_LostFocus() {}
+
+void screener::App_Deactivate() {
+    requestQuit();
+}
 
 void screener::Form_Unload() {
     end();
@@ -70,10 +77,18 @@ void screener::Timer1_Timer() {
 }
 
 void screener::requestQuit() {
-    quitRequested = true;
-    if (!timerRunning_) {
+    if (interval_ == 0) {
+        quitRequested = true;
         end();
+        return;
     }
+    // Once only: setting the interval restarts the timer, and a stream of input would put the
+    // tick off for good.
+    if (!quitRequested && interval_ > longestWaitForEndMs) {
+        interval_ = longestWaitForEndMs;
+        platform_.timer.setInterval(interval_);
+    }
+    quitRequested = true;
 }
 
 void screener::end() {

@@ -31,10 +31,19 @@ struct PointerPosition {
 // The widest line a hand-edited file can ask for; the settings dialog offers at most 17.
 constexpr int maxDrawWidth = 100;
 
+// The longest wait between input and the end: the settings dialog's longest delay. A delay
+// beyond it (only a hand-edited file holds one) is cut short once the end is asked for.
+constexpr int longestWaitForEndMs = 2010;
+
 // The full-screen saver window: one handler per event. Input only requests the end; the next
-// tick acts on it. When the delay leaves the timer stopped no tick will come, so input ends
-// the saver at once instead. The program ends once: after the end, events do nothing (one
-// key raises key down and key press, and a test's end returns).
+// tick acts on it, at most longestWaitForEndMs later. When the delay leaves the timer stopped
+// no tick will come, so input ends the saver at once instead. The program ends once: after
+// the end, events do nothing (one key raises key down and key press, and a test's end
+// returns).
+//
+// The window's own loss of focus (to another of the saver's windows) is no input. The
+// program losing the activation to another program is: keys would go on to a window the
+// saver hides.
 //
 // Only a change of the pointer's position is a mouse move. Windows and Wine send one move at
 // the pointer's position when a window appears, and compositors re-send one on a change of
@@ -49,8 +58,11 @@ public:
     void Form_KeyDown();
     void Form_KeyPress();
     void Form_MouseMove(PointerPosition at);
+    void Form_MouseWheel();
     void Form_LostFocus();
     void Form_Unload(); // closed by the user or the system: ends at once, the cursor shown
+    // Another program's window took the activation from the program.
+    void App_Deactivate();
     void Timer1_Timer();
 
     // Where the pointer is without a move: as the window opens, or as it enters a window.
@@ -65,7 +77,7 @@ private:
     Module11& module_;
     ScreenerPlatform platform_;
     std::filesystem::path settingsPath_;
-    bool timerRunning_ = false;
+    int interval_ = 0; // the timer's, 0 when stopped
     bool ended_ = false;
     std::optional<PointerPosition> pointer_;
 };

@@ -19,18 +19,16 @@ std::string lowerPrefix(const std::string& text, std::size_t length) {
 } // namespace
 
 StartMode startup(Module11& state, ProcessServices& process) {
-    if (process.previousInstanceRunning()) {
-        return StartMode::None;
-    }
     const std::string mode = lowerPrefix(process.argumentText(), 2);
     if (mode == "/c") {
-        return StartMode::Dialog;
+        return process.previousInstanceRunning("settings dialog") ? StartMode::None
+                                                                  : StartMode::Dialog;
     }
-    if (mode == "/s") {
-        state.mouseMoveCount = 0;
-        return StartMode::Saver;
+    if (mode != "/s" || process.previousInstanceRunning("saver")) {
+        return StartMode::None;
     }
-    return StartMode::None;
+    state.mouseMoveCount = 0;
+    return StartMode::Saver;
 }
 
 } // namespace gyrelle

@@ -16,9 +16,11 @@ struct Module11 {
 
 enum class StartMode { None, Saver, Dialog };
 
-// Refuses a second copy, then routes on the first two characters of the lower-cased
-// argument text: "/s" zeroes the mouse-move count and opens the saver, "/c" the settings
-// dialog; anything else opens nothing, and with no window open the program ends.
+// Routes on the first two characters of the lower-cased argument text: "/s" zeroes the
+// mouse-move count and opens the saver, "/c" the settings dialog; anything else opens nothing,
+// and with no window open the program ends. A copy that would open a window first asks
+// whether another runs, and opens nothing if so; a copy that opens nothing takes no lock, so
+// it never stands in a starting saver's way.
 StartMode startup(Module11& state, ProcessServices& process);
 
 } // namespace gyrelle

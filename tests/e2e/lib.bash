@@ -2,17 +2,18 @@
 # Usage: source lib.bash PATH_TO_GYRELLE
 set -euo pipefail
 
-# The per-user lock lives in a fixed place, so each test runs in a mount namespace of its
-# own with a private /run (and /run/user/<uid>): parallel tests never see each other's copy,
-# nor the user's own saver. Without root, a user namespace maps us to root inside. Where no
-# namespace can be had (a container without the right), the tests take turns with the
-# machine's own lock folder instead, the one the program picks: /run/user/<uid> when it is
-# private, otherwise /tmp/gyrelle-<uid>.
+# The per-user lock lives in a fixed place, the home the password database gives, so each
+# test runs in a mount namespace of its own whose password file names a private home (and
+# whose /run is private): parallel tests never see each other's copy, nor the user's own
+# saver. Without root, a user namespace maps us to root inside. Where no namespace can be had
+# (a container without the right), the tests take turns with the machine's own lock instead.
 if [ -z "${GYRELLE_E2E_PRIVATE:-}" ]; then
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
     if unshare --mount "${as_root[@]}" true 2>/dev/null; then
+        # "mapped": root only in name, with no other user to become.
         export GYRELLE_E2E_PRIVATE=1
+        [ "${#as_root[@]}" -eq 0 ] || GYRELLE_E2E_PRIVATE=mapped
         exec unshare --mount --propagation private "${as_root[@]}" bash "$0" "$@"
     fi
     echo "no private mount namespace here (unshare --mount ${as_root[*]}): taking turns" >&2
@@ -20,22 +21,28 @@ if [ -z "${GYRELLE_E2E_PRIVATE:-}" ]; then
     # -o: the turn is held by flock itself, never by a process the test leaves behind.
     exec flock -o "${TMPDIR:-/tmp}/gyrelle-e2e-$(id -u).turn" bash "$0" "$@"
 fi
-if [ "$GYRELLE_E2E_PRIVATE" = shared ]; then
-    lock_folder="/run/user/$(id -u)"
-    if [ ! -d "$lock_folder" ] || [ -L "$lock_folder" ] || [ ! -O "$lock_folder" ] ||
-        [ -n "$(find "$lock_folder" -maxdepth 0 -perm /022)" ]; then
-        lock_folder="/tmp/gyrelle-$(id -u)"
-    fi
-    if [ -e "$lock_folder/gyrelle.lock" ] && ! flock -n "$lock_folder/gyrelle.lock" true; then
-        echo "FAIL: a saver of this user runs already ($lock_folder/gyrelle.lock)" >&2
-        exit 1
-    fi
-else
-    mount -t tmpfs -o mode=755 gyrelle-run /run
-    lock_folder="/run/user/$(id -u)"
-    mkdir -m 700 -p "$lock_folder"
-fi
 
+# The home of user $1 in the password database.
+password_home() {
+    getent passwd "$1" | cut -d: -f6
+}
+
+# Makes $2 the home of user $1 in this namespace's password file (a line is added for a user
+# it lacks).
+give_home() {
+    local copy program='$3 == user { $6 = home; found = 1 } { print }
+        END { if (!found) print "u" user, "x", user, user, "", home, "/bin/sh" }'
+    copy=$(mktemp /run/passwd.XXXXXX)
+    awk -F: -v OFS=: -v user="$1" -v home="$2" "$program" /etc/passwd >"$copy"
+    chmod 644 "$copy"
+    mount --bind "$copy" /etc/passwd
+    [ "$(password_home "$1")" = "$2" ] || fail "the home of user $1 is not $2 in the password file"
+}
+
+if [ "$GYRELLE_E2E_PRIVATE" != shared ]; then
+    mount -t tmpfs -o mode=755 gyrelle-run /run
+    mkdir -m 700 /run/gyrelle-home
+fi
 gyrelle=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-e2e.XXXXXX")
 started=()
@@ -57,8 +64,15 @@ fail() {
     exit 1
 }
 
+[ "$GYRELLE_E2E_PRIVATE" = shared ] || give_home "$(id -u)" /run/gyrelle-home
+# Where the program keeps its lock: the file named after this machine in that home.
+lock_file="$(password_home "$(id -u)")/.gyrelle-$(printf %s "$(uname -n)" | tr -c 'A-Za-z0-9._-' _).lock"
+if [ "$GYRELLE_E2E_PRIVATE" = shared ] && [ -e "$lock_file" ] && ! flock -n "$lock_file" true; then
+    fail "a saver of this user runs already ($lock_file)"
+fi
+
 # An empty home, no config home and a runtime folder of our own, so nothing of the user's is
-# read or touched and no running saver of the user's counts as a copy.
+# read or touched.
 mkdir -p "$work/home"
 mkdir -m 700 "$work/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"

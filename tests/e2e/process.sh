@@ -76,11 +76,11 @@ kill -TERM "$first"
 wait_for_end "$first"
 echo "one lock whatever XDG_RUNTIME_DIR says"
 
-rm -f "$lock_folder/gyrelle.lock"
-# Without a private /run this is the machine's own lock folder: it gets its lock file back.
-trap 'rmdir "$lock_folder/gyrelle.lock" 2>/dev/null || true; cleanup' EXIT
-mkdir "$lock_folder/gyrelle.lock"
+rm -f "$lock_file"
+# Without a private home this is the machine's own lock: it gets its lock file back.
+trap 'rmdir "$lock_file" 2>/dev/null || true; cleanup' EXIT
+mkdir "$lock_file"
 "$gyrelle" /s 2>"$work/said" || fail "a refused start ended with status $?"
-grep -q "no lock could be had in $lock_folder" "$work/said" || fail "said: $(cat "$work/said")"
-rmdir "$lock_folder/gyrelle.lock"
+grep -q "no lock could be had in $lock_file" "$work/said" || fail "said: $(cat "$work/said")"
+rmdir "$lock_file"
 echo "no lock: said why, no saver"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,11 +25,16 @@ using ::testing::HasSubstr;
 // Sets an environment variable for one test and puts the old value back.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    // No value: unset for the test.
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             old_ = old;
         }
-        setenv(name, value.c_str(), 1);
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
     }
     ~ScopedVariable() {
         if (old_) {
@@ -63,18 +69,20 @@ TEST(PosixProcessArguments, WhatFollowsTheProgramPathJoinedBySpaces) {
 }
 
 TEST_F(PosixProcessTest, ExactlyOneCopyHoldsTheLockAndAnEndedCopyFreesIt) {
-    auto first = std::make_unique<PosixProcess>(0, nullptr, &PosixProcess::quickExit, folder);
-    PosixProcess second(0, nullptr, &PosixProcess::quickExit, folder);
-    EXPECT_FALSE(first->previousInstanceRunning());
-    EXPECT_TRUE(second.previousInstanceRunning());
-    EXPECT_FALSE(first->previousInstanceRunning()); // asking again changes nothing
-    first.reset();                                  // as a crash would, the lock goes with it
-    PosixProcess third(0, nullptr, &PosixProcess::quickExit, folder);
-    EXPECT_FALSE(third.previousInstanceRunning());
-    EXPECT_TRUE(fs::is_regular_file(folder / "gyrelle.lock"));
+    const fs::path lock = folder / "gyrelle.lock";
+    auto first = std::make_unique<PosixProcess>(0, nullptr, &PosixProcess::quickExit, lock);
+    PosixProcess second(0, nullptr, &PosixProcess::quickExit, lock);
+    EXPECT_FALSE(first->previousInstanceRunning("saver"));
+    EXPECT_TRUE(second.previousInstanceRunning("saver"));
+    EXPECT_FALSE(first->previousInstanceRunning("saver")); // asking again changes nothing
+    first.reset(); // as a crash would, the lock goes with it
+    PosixProcess third(0, nullptr, &PosixProcess::quickExit, lock);
+    EXPECT_FALSE(third.previousInstanceRunning("settings dialog"));
+    EXPECT_TRUE(fs::is_regular_file(lock));
 }
 
-// A lock that cannot be had is no reason to run a second saver: say why and refuse.
+// A lock that cannot be had is no reason to run a second saver: say why, naming what is not
+// started, and refuse.
 TEST_F(PosixProcessTest, ALockFileThatIsNoOrdinaryFileOfOursRefusesAndSaysWhy) {
     fs::create_directory(folder / "directory");
     fs::create_directory(folder / "directory" / "gyrelle.lock");
@@ -89,55 +97,96 @@ TEST_F(PosixProcessTest, ALockFileThatIsNoOrdinaryFileOfOursRefusesAndSaysWhy) {
         lockFolders.push_back(folder / "others");
     }
     for (const fs::path& lockFolder : lockFolders) {
-        SCOPED_TRACE(lockFolder.string());
-        PosixProcess process(0, nullptr, &PosixProcess::quickExit, lockFolder);
-        ::testing::internal::CaptureStderr();
-        EXPECT_TRUE(process.previousInstanceRunning());
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_THAT(said, HasSubstr("no lock could be had in " + lockFolder.string()));
+        for (const std::string opening : {"saver", "settings dialog"}) {
+            SCOPED_TRACE(lockFolder.string() + " " + opening);
+            const fs::path lock = lockFolder / "gyrelle.lock";
+            PosixProcess process(0, nullptr, &PosixProcess::quickExit, lock);
+            ::testing::internal::CaptureStderr();
+            EXPECT_TRUE(process.previousInstanceRunning(opening));
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_THAT(said, HasSubstr("no lock could be had in " + lock.string()));
+            EXPECT_THAT(said, HasSubstr("so the " + opening + " is not started\n"));
+        }
     }
     EXPECT_EQ(readFile(folder / "elsewhere"), "");
 }
 
-TEST_F(PosixProcessTest, TheLockFolderIsPrivateToTheUserWhateverTheEnvironment) {
-    const uid_t user = geteuid();
-    const std::string id = std::to_string(user);
-    const fs::path runtime = folder / "run-user";
-    const fs::path shared = folder / "tmp";
-    fs::create_directories(runtime);
-    fs::create_directories(shared);
-    ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", "relative");
-    fs::path chosen;
-
-    // No runtime folder of the user's: a private one under the shared root is made.
-    ASSERT_FALSE(userLockFolder(user, chosen, runtime, shared));
-    EXPECT_EQ(chosen, shared / ("gyrelle-" + id));
-    EXPECT_EQ(fs::status(chosen).permissions(), fs::perms::owner_all);
-
-    // A runtime folder open to others is passed over; a private one is used.
-    fs::create_directory(runtime / id);
-    fs::permissions(runtime / id, fs::perms::owner_all | fs::perms::group_all);
-    ASSERT_FALSE(userLockFolder(user, chosen, runtime, shared));
-    EXPECT_EQ(chosen, shared / ("gyrelle-" + id));
-    fs::permissions(runtime / id, fs::perms::owner_all);
-    ASSERT_FALSE(userLockFolder(user, chosen, runtime, shared));
-    EXPECT_EQ(chosen, runtime / id);
-    fs::remove(runtime / id);
-
-    // A shared folder someone else prepared, or a link to one, is refused.
-    fs::remove(shared / ("gyrelle-" + id));
-    fs::create_directory(folder / "made-by-another");
-    fs::create_directory_symlink(folder / "made-by-another", shared / ("gyrelle-" + id));
-    EXPECT_TRUE(userLockFolder(user, chosen, runtime, shared));
-    fs::remove(shared / ("gyrelle-" + id));
-    fs::create_directory(shared / ("gyrelle-" + id));
-    fs::permissions(shared / ("gyrelle-" + id), fs::perms::all);
-    EXPECT_TRUE(userLockFolder(user, chosen, runtime, shared));
-    if (user == 0) { // only root can give a folder away
-        fs::permissions(shared / ("gyrelle-" + id), fs::perms::owner_all);
-        ASSERT_EQ(chown((shared / ("gyrelle-" + id)).c_str(), 65534, 65534), 0);
-        EXPECT_TRUE(userLockFolder(user, chosen, runtime, shared));
+TEST(UserLockFile, NamedAfterTheMachineInPlainCharacters) {
+    const struct {
+        const char* host;
+        const char* name;
+    } cases[] = {
+        {"vm", ".gyrelle-vm.lock"},
+        {"build-7.example.org", ".gyrelle-build-7.example.org.lock"},
+        {"a/../b", ".gyrelle-a_.._b.lock"},
+        {"x y\n\xC3\xA9", ".gyrelle-x_y___.lock"},
+        {"", ".gyrelle-unnamed.lock"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lockFileName(c.host), c.name) << c.host;
     }
+}
+
+// The home folder the password database gives, never the environment's: a start with no
+// login session (no runtime folder) and one inside a session, with another HOME, another
+// runtime folder, find the same file.
+TEST_F(PosixProcessTest, TheLockIsInTheUsersOwnHomeWhateverTheEnvironment) {
+    const uid_t user = getuid();
+    const passwd* entry = getpwuid(user);
+    if (entry == nullptr) { // no home to be had: no lock, and nothing from the environment
+        fs::path file;
+        EXPECT_TRUE(userLockFile(user, file));
+        EXPECT_TRUE(file.empty());
+        return;
+    }
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const fs::path expected = fs::path(entry->pw_dir) / lockFileName(host);
+    const std::string made = (folder / "made").string();
+    const std::string runtime = (folder / "runtime").string();
+    fs::create_directories(runtime);
+    const struct {
+        std::optional<std::string> home, runtime;
+    } environments[] = {
+        {std::nullopt, std::nullopt},   {"", ""},        {"relative", "relative"},
+        {"/nonexistent", std::nullopt}, {made, runtime},
+    };
+    for (const auto& e : environments) {
+        SCOPED_TRACE(e.home.value_or("(unset)") + ", " + e.runtime.value_or("(unset)"));
+        ScopedVariable home("HOME", e.home);
+        ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", e.runtime);
+        fs::path file;
+        const std::error_code error = userLockFile(user, file);
+        EXPECT_EQ(file, expected);
+        EXPECT_EQ(bool(error), bool(lockFileIn(entry->pw_dir, user, host, file)));
+    }
+}
+
+TEST_F(PosixProcessTest, OnlyAFolderOfTheUsersAloneHoldsTheLock) {
+    const uid_t user = geteuid();
+    const fs::path home = folder / "home";
+    fs::create_directory(home);
+    fs::path file;
+    fs::permissions(home, fs::perms::owner_all);
+    EXPECT_FALSE(lockFileIn(home, user, "vm", file));
+    EXPECT_EQ(file, home / ".gyrelle-vm.lock");
+    fs::permissions(home, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_exec);
+    EXPECT_FALSE(lockFileIn(home, user, "vm", file));
+    // Reached through a link, as homes often are.
+    fs::create_directory_symlink(home, folder / "link");
+    EXPECT_FALSE(lockFileIn(folder / "link", user, "vm", file));
+
+    // Others could make the file first: refused.
+    for (const fs::perms open : {fs::perms::group_write, fs::perms::others_write,
+                                 fs::perms::others_write | fs::perms::sticky_bit}) {
+        fs::permissions(home, fs::perms::owner_all | open);
+        EXPECT_TRUE(lockFileIn(home, user, "vm", file));
+    }
+    fs::permissions(home, fs::perms::owner_all);
+    EXPECT_TRUE(lockFileIn(folder / "missing", user, "vm", file));
+    writeFile(folder / "plain", "");
+    EXPECT_TRUE(lockFileIn(folder / "plain", user, "vm", file));
+    EXPECT_TRUE(lockFileIn(home, user + 1, "vm", file)); // someone else's
 }
 
 TEST_F(PosixProcessTest, SettingsFileInTheConfigHomeWhoseFolderIsCreated) {

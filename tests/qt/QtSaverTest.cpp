@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,8 @@ TEST_F(QtSaverTest, TimerRunsAtTheRoundedDelayOrStaysStopped) {
         {"401.959798994975,8,0,1\r\n", true, 402},
         {"", true, 300},
         {"0,8,0,1\r\n", false, 0},
-        {"99999999999999,8,0,1\r\n", true, Timer::maxIntervalMs},
+        {"2147483647,8,0,1\r\n", true, 2147483647},
+        {"99999999999999,8,0,1\r\n", true, 2147483647},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(folder / "gyrelle.ini");
@@ -128,12 +130,32 @@ TEST_F(QtSaverTest, OnlyARealChangeOfPositionIsAMove) {
     EXPECT_TRUE(s.quitRequested());
 }
 
-TEST_F(QtSaverTest, AClickOrAKeyEndsItAtTheNextTickWithTheCursorBack) {
+void turnWheel(QWidget& window, QPoint angle) {
+    const QPointF at = window.rect().center();
+    QWheelEvent turn(at, window.mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &turn);
+}
+
+// Another program's window, as far as the saver can tell: a window that is none of its own.
+struct OtherWindow {
+    OtherWindow() {
+        window.setGeometry(10, 10, 50, 50);
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+    }
+    QWidget window;
+};
+
+TEST_F(QtSaverTest, AClickAKeyOrAWheelTurnEndsItAtTheNextTickWithTheCursorBack) {
     using Input = void (*)(QWidget&);
     const Input inputs[] = {
         [](QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton); },
         [](QWidget& w) { QTest::keyClick(&w, Qt::Key_A); },
         [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Shift); }, // a key with no character
+        [](QWidget& w) { turnWheel(w, QPoint(0, -120)); },
+        [](QWidget& w) { turnWheel(w, QPoint(120, 0)); },
     };
     for (Input input : inputs) {
         process.ends = 0;
@@ -147,6 +169,28 @@ TEST_F(QtSaverTest, AClickOrAKeyEndsItAtTheNextTickWithTheCursorBack) {
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         saver.reset();
     }
+}
+
+TEST_F(QtSaverTest, AnotherWindowTakingTheActivationEndsItAtTheNextTick) {
+    QtSaver& s = openWith("");
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), s.windows().front()->windowHandle());
+    EXPECT_FALSE(s.quitRequested());
+    OtherWindow other;
+    ASSERT_EQ(QGuiApplication::focusWindow(), other.window.windowHandle());
+    EXPECT_TRUE(s.quitRequested());
+    EXPECT_EQ(process.ends, 0);
+    s.tick();
+    EXPECT_EQ(process.ends, 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtSaverTest, WithAHandEditedLongDelayInputBringsTheTickWithinTheLongestDelay) {
+    QtSaver& s = openWith("2147483647,10,0,1\r\n");
+    EXPECT_EQ(s.timer().interval(), 2147483647);
+    QTest::mouseClick(s.windows().front().get(), Qt::LeftButton);
+    EXPECT_TRUE(s.timer().isActive());
+    EXPECT_EQ(s.timer().interval(), 2010);
 }
 
 TEST_F(QtSaverTest, ClosingAWindowEndsItOnceAtOnceWithTheCursorBack) {
@@ -194,6 +238,24 @@ TEST_F(QtSaverOnTwoScreens, EachScreenIsCoveredAndInputOnAnyCounts) {
     moveTo(*second, inside + QPoint(1, 1));
     EXPECT_GE(module.mouseMoveCount, 1);
     QTest::keyClick(second, Qt::Key_A);
+    EXPECT_TRUE(s.quitRequested());
+}
+
+TEST_F(QtSaverOnTwoScreens, TheActivationMovingBetweenItsWindowsIsNoLoss) {
+    if (QGuiApplication::screens().size() < 2) {
+        GTEST_SKIP() << "needs the two-screen offscreen configuration";
+    }
+    QtSaver& s = openWith("");
+    QApplication::processEvents();
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& window : s.windows()) {
+            window->activateWindow();
+            QApplication::processEvents();
+            ASSERT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+        }
+    }
+    EXPECT_FALSE(s.quitRequested());
+    OtherWindow other;
     EXPECT_TRUE(s.quitRequested());
 }
 

@@ -128,9 +128,15 @@ TEST(Screener, HandEditedValuesGiveATimerAndAWidthThePlatformTakes) {
         {"300,10,0,0", 300, {}},
         {"300,10,0,0.4", 300, {1}},
         {"300,10,0,-7", 300, {1}},
-        {"300,10,0,2.5", 300, {2}},
-        {"300,10,0,1000000000000000000000000000000", 300, {maxDrawWidth}},
-        {"1000000000000000000000000000000,10,0,1", Timer::maxIntervalMs, {1}},
+        {"300,10,0,2.5", 300, {2}}, // halves to the even neighbour
+        {"300,10,0,3.5", 300, {4}},
+        {"300,10,0,4.5", 300, {4}},
+        {"300,10,0,4.50001", 300, {5}},
+        {"300,10,0,100.4", 300, {100}},
+        {"300,10,0,101", 300, {100}},
+        {"300,10,0,1000000000000000000000000000000", 300, {100}},
+        {"2147483647,10,0,1", 2147483647, {1}},
+        {"1000000000000000000000000000000,10,0,1", 2147483647, {1}},
         {"-5,10,0,1", 0, {1}},
         {"0.5,10,0,1", 0, {1}},
         {",10,0,1", 0, {1}},
@@ -180,10 +186,10 @@ TEST_F(ScreenerTest, FiveMovesLeaveItRunningAndTheSixthEndsItAtTheNextTick) {
     EXPECT_TRUE(process.cursorShownAtEnd);
 }
 
-TEST_F(ScreenerTest, ClickAndKeysEndItAtTheNextTickWithTheCursorShown) {
+TEST_F(ScreenerTest, ClickKeysWheelAndLostActivationEndItAtTheNextTickWithTheCursorShown) {
     using Handler = void (screener::*)();
-    for (Handler input :
-         {&screener::Form_Click, &screener::Form_KeyDown, &screener::Form_KeyPress}) {
+    for (Handler input : {&screener::Form_Click, &screener::Form_KeyDown, &screener::Form_KeyPress,
+                          &screener::Form_MouseWheel, &screener::App_Deactivate}) {
         FreshScreener fresh(settingsPath());
         screener& saver = fresh.saver;
         saver.Form_Load();
@@ -254,6 +260,51 @@ TEST_F(ScreenerTest, LosingFocusDoesNothing) {
     EXPECT_EQ(surface.calls.size(), callsBefore);
     EXPECT_EQ(cursor.displayCount, -1);
     EXPECT_EQ(process.ends, 0);
+}
+
+// A hand-edited delay beyond the dialog's longest must not keep the saver up after input: the
+// first request brings the next tick within 2010 ms. Later input does not set the timer
+// again, which would put the tick off.
+TEST_F(ScreenerTest, AfterInputTheNextTickComesWithinTheDialogsLongestDelay) {
+    const struct {
+        const char* delay;
+        std::vector<int> intervals;
+    } cases[] = {
+        {"10", {10}},
+        {"300", {300}},
+        {"2010", {2010}},
+        {"2010.4", {2010}},
+        {"2011", {2011, 2010}},
+        {"60000", {60000, 2010}},
+        {"2147483647", {2147483647, 2010}},
+    };
+    for (const auto& c : cases) {
+        writeSettings(std::string(c.delay) + ",10,0,1\r\n");
+        FreshScreener fresh(settingsPath());
+        screener& saver = fresh.saver;
+        saver.Form_Load();
+        saver.Form_Click();
+        saver.Form_KeyDown();
+        saver.Form_MouseMove(movedBy(1));
+        saver.App_Deactivate();
+        EXPECT_EQ(fresh.ticks.intervals, c.intervals) << c.delay;
+        EXPECT_EQ(fresh.ends.ends, 0) << c.delay;
+        saver.Timer1_Timer();
+        EXPECT_EQ(fresh.ends.ends, 1) << c.delay;
+    }
+}
+
+TEST_F(ScreenerTest, WithALongDelayMovesBelowTheSixthLeaveTheTimerAsItIs) {
+    writeSettings("60000,10,0,1\r\n");
+    window.setPointerBaseline(movedBy(0));
+    window.Form_Load();
+    for (int move = 1; move <= 5; ++move) {
+        window.Form_MouseMove(movedBy(move));
+    }
+    window.Form_LostFocus();
+    EXPECT_EQ(timer.intervals, (std::vector<int>{60000}));
+    window.Form_MouseMove(movedBy(6));
+    EXPECT_EQ(timer.intervals, (std::vector<int>{60000, 2010}));
 }
 
 TEST_F(ScreenerTest, WithTheTimerStoppedInputEndsItAtOnce) {

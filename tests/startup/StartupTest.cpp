@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace gyrelle {
 namespace {
 
@@ -46,6 +49,25 @@ TEST(Startup, ARunningCopyMakesTheNextEndAtOnce) {
         process.arguments = arguments;
         EXPECT_EQ(startup(state, process), StartMode::None);
         EXPECT_EQ(state.mouseMoveCount, 3);
+    }
+}
+
+// The test names what would open, for the line a platform says when it cannot tell; a run
+// that opens nothing asks nothing, so it never stands in a starting saver's way.
+TEST(Startup, OnlyACopyThatWouldOpenAWindowAsksForARunningOneNamingIt) {
+    const struct {
+        const char* arguments;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"/s", {"saver"}}, {"/S 5", {"saver"}}, {"/c:77", {"settings dialog"}}, {"/p 77", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        Module11 state;
+        testing::FakeProcess process;
+        process.arguments = c.arguments;
+        startup(state, process);
+        EXPECT_EQ(process.asked, c.asked) << '"' << c.arguments << '"';
     }
 }
 

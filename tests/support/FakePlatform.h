@@ -4,6 +4,8 @@
 #include "platform/ProcessServices.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace gyrelle::testing {
 
@@ -20,7 +22,10 @@ public:
 
 class FakeProcess : public ProcessServices {
 public:
-    bool previousInstanceRunning() override { return otherCopyRunning; }
+    bool previousInstanceRunning(std::string_view opening) override {
+        asked.emplace_back(opening);
+        return otherCopyRunning;
+    }
     std::string argumentText() override { return arguments; }
     void endProgram() override {
         ++ends;
@@ -31,6 +36,7 @@ public:
     bool cursorShownAtEnd = false;
     bool otherCopyRunning = false;
     std::string arguments;
+    std::vector<std::string> asked; // what each previous-instance test was for
     int ends = 0;
 };
 

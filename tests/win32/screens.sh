@@ -2,6 +2,7 @@
 # The saver of gyrelle.scr follows a display change: when another program grows the display
 # from 1280x720 to 1920x1080, its window covers the new size and the patterns reach the part
 # that was added.
+# With two monitors on top of each other, the one with the patterns is in front.
 # Usage: screens.sh PATH_TO_GYRELLE_SCR PATH_TO_CHANGE_DISPLAY_EXE
 source "$(dirname "$0")/lib.bash" "$1"
 change_display=$(realpath "$2")
@@ -41,3 +42,31 @@ done
 added_part_lit || fail "nothing was drawn beyond 1280x720"
 kill -0 "$saver" 2>/dev/null || fail "the saver ended"
 echo "grown screen: covered and drawn at 1920x1080"
+
+# Two monitors on top of each other, 800x600 and 640x480 at 0,0 (Xinerama heads on one X
+# screen; without RandR, Wine takes its monitors from Xinerama): the pattern window is the
+# one in front, so the patterns show where the black window of the other lies too.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+wait "$saver" 2>/dev/null || true
+kill -KILL "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+start_x 800x600x24 -screen 1 640x480x24 +xinerama -extension RANDR
+start /s
+saver=$last
+saver_windows() { (xdotool search --onlyvisible --name '^ScreenSaver$' 2>/dev/null || true) | wc -l; }
+for _ in $(seq 100); do
+    [ "$(saver_windows)" -eq 2 ] && break
+    kill -0 "$saver" 2>/dev/null || fail "the saver ended"
+    sleep 0.2
+done
+[ "$(saver_windows)" -eq 2 ] || fail "Wine sees one monitor, not two (is libxinerama1:i386 installed?)"
+for _ in $(seq 100); do
+    import -window root -depth 8 "$work/screen.png" 2>/dev/null &&
+        [ "$(convert "$work/screen.png" -crop 640x480+0+0 -format '%[max]' info:)" != 0 ] && break
+    kill -0 "$saver" 2>/dev/null || fail "the saver ended"
+    sleep 0.2
+done
+[ "$(convert "$work/screen.png" -crop 640x480+0+0 -format '%[max]' info:)" != 0 ] ||
+    fail "nothing was drawn where the monitors overlap: the black window is in front"
+echo "overlapping monitors: the patterns show in front"

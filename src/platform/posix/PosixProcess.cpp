@@ -63,32 +63,40 @@ void handleEndingSignals(void (*handler)(int)) {
     }
 }
 
-void sayNoLock(const std::filesystem::path& folder, const std::error_code& error) {
-    std::fprintf(stderr, "gyrelle: no lock could be had in %s (%s), so no saver is started\n",
-                 folder.c_str(), error.message().c_str());
+void sayNoLock(const std::filesystem::path& file, const std::error_code& error,
+               std::string_view opening) {
+    const std::string what(opening);
+    if (file.empty()) {
+        std::fprintf(stderr,
+                     "gyrelle: no lock could be had: the password database gives no home "
+                     "folder for user %u (%s), so the %s is not started\n",
+                     static_cast<unsigned>(getuid()), error.message().c_str(), what.c_str());
+        return;
+    }
+    std::fprintf(stderr, "gyrelle: no lock could be had in %s (%s), so the %s is not started\n",
+                 file.c_str(), error.message().c_str(), what.c_str());
 }
 
 } // namespace
 
-PosixProcess::PosixProcess(int argc, char** argv, ExitFunction exit,
-                           std::filesystem::path lockFolder)
-    : arguments_(joinArguments(argc, argv)), exit_(exit), lockFolder_(std::move(lockFolder)) {}
+PosixProcess::PosixProcess(int argc, char** argv, ExitFunction exit, std::filesystem::path lockFile)
+    : arguments_(joinArguments(argc, argv)), exit_(exit), lockFile_(std::move(lockFile)) {}
 
-bool PosixProcess::previousInstanceRunning() {
+bool PosixProcess::previousInstanceRunning(std::string_view opening) {
     if (lockTried_) {
         return otherCopyRunning_;
     }
     lockTried_ = true;
-    std::filesystem::path folder = lockFolder_;
+    std::filesystem::path file = lockFile_;
     std::error_code error;
-    if (folder.empty()) {
-        error = userLockFolder(getuid(), folder);
+    if (file.empty()) {
+        error = userLockFile(getuid(), file);
     }
     if (!error) {
-        error = lock_.acquire(folder, otherCopyRunning_);
+        error = lock_.acquire(file, otherCopyRunning_);
     }
     if (error) {
-        sayNoLock(folder, error);
+        sayNoLock(file, error, opening);
         otherCopyRunning_ = true;
     }
     return otherCopyRunning_;

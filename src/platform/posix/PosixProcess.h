@@ -15,14 +15,15 @@ class PosixProcess final : public ProcessServices {
 public:
     using ExitFunction = void (*)();
 
-    // `exit` ends the process; tests replace it so the end can be observed. The lock lives in
-    // `lockFolder` when one is given (tests), else where userLockFolder says.
+    // `exit` ends the process; tests replace it so the end can be observed. The lock is
+    // `lockFile` when one is given (tests), else where userLockFile says.
     PosixProcess(int argc, char** argv, ExitFunction exit = &quickExit,
-                 std::filesystem::path lockFolder = {});
+                 std::filesystem::path lockFile = {});
 
     // Holds the per-user lock for the life of the process. When no lock can be had, says why
-    // on standard error and answers true: better no saver than two.
-    bool previousInstanceRunning() override;
+    // on standard error, naming what is not opened, and answers true: better no saver than
+    // two.
+    bool previousInstanceRunning(std::string_view opening) override;
     // The arguments after the program path, joined by single spaces.
     std::string argumentText() override;
     // Ends at once: no destructor, no pending event and no handler of ours runs afterwards.
@@ -45,7 +46,7 @@ public:
 private:
     std::string arguments_;
     ExitFunction exit_;
-    std::filesystem::path lockFolder_;
+    std::filesystem::path lockFile_;
     UserLock lock_;
     bool lockTried_ = false;
     bool otherCopyRunning_ = false;

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace gyrelle {
 namespace {
@@ -16,32 +18,72 @@ std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
-// A folder only `user` may change, reached without following a link.
+bool isNameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+}
+
+// A folder only `user` may change. Links are followed: homes are often reached through one,
+// and the password database, which names the folder, is the system's.
 std::error_code checkPrivateFolder(const fs::path& folder, uid_t user) {
     struct stat status = {};
-    if (::lstat(folder.c_str(), &status) != 0) {
+    if (::stat(folder.c_str(), &status) != 0) {
         return lastError();
     }
-    if (!S_ISDIR(status.st_mode) || status.st_uid != user || (status.st_mode & 022) != 0) {
+    if (!S_ISDIR(status.st_mode)) {
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    if (status.st_uid != user || (status.st_mode & 022) != 0) {
         return std::make_error_code(std::errc::permission_denied);
     }
     return {};
 }
 
-} // namespace
+std::error_code homeFromPasswordDatabase(uid_t user, fs::path& home) {
+    std::vector<char> buffer(16384);
+    passwd entry = {};
+    passwd* found = nullptr;
+    const int error = ::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found);
+    if (found == nullptr || entry.pw_dir == nullptr || *entry.pw_dir == '\0') {
+        return {error != 0 ? error : ENOENT, std::generic_category()};
+    }
+    home = entry.pw_dir;
+    return {};
+}
 
-std::error_code userLockFolder(uid_t user, fs::path& folder, const fs::path& runtimeRoot,
-                               const fs::path& sharedRoot) {
-    const std::string id = std::to_string(user);
-    folder = runtimeRoot / id;
-    if (!checkPrivateFolder(folder, user)) {
+std::string hostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) {
         return {};
     }
-    folder = sharedRoot / ("gyrelle-" + id);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return lastError();
+    return name;
+}
+
+} // namespace
+
+std::string lockFileName(std::string_view hostName) {
+    std::string name = hostName.empty() ? std::string("unnamed") : std::string(hostName);
+    for (char& c : name) {
+        if (!isNameByte(c)) {
+            c = '_';
+        }
     }
-    return checkPrivateFolder(folder, user);
+    return ".gyrelle-" + name + ".lock";
+}
+
+std::error_code lockFileIn(const fs::path& home, uid_t user, std::string_view hostName,
+                           fs::path& file) {
+    file = home / lockFileName(hostName);
+    return checkPrivateFolder(home, user);
+}
+
+std::error_code userLockFile(uid_t user, fs::path& file) {
+    fs::path home;
+    file.clear();
+    if (const std::error_code error = homeFromPasswordDatabase(user, home)) {
+        return error;
+    }
+    return lockFileIn(home, user, hostName(), file);
 }
 
 UserLock::~UserLock() {
@@ -50,12 +92,16 @@ UserLock::~UserLock() {
     }
 }
 
-std::error_code UserLock::acquire(const fs::path& folder, bool& heldElsewhere) {
+std::error_code UserLock::acquire(const fs::path& file, bool& heldElsewhere) {
     heldElsewhere = false;
-    // The file is never removed: removing it would let a third copy lock a fresh file.
-    const fs::path path = folder / "gyrelle.lock";
-    const int fd =
-        ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // The file is never removed: removing it would let a third copy lock a fresh file. Open
+    // for writing, as NFS needs for an exclusive lock; a home mounted read-only is locked
+    // through the file it has.
+    constexpr int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(file.c_str(), O_RDWR | flags, 0600);
+    if (fd < 0 && errno == EROFS) {
+        fd = ::open(file.c_str(), O_RDONLY | flags, 0600);
+    }
     if (fd < 0) {
         return lastError();
     }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -44,6 +45,7 @@ void QtSaver::open() {
     screener_.Form_Load();
     showWindows();
     followScreens();
+    followActivation();
 }
 
 // One window per screen that shows anything; a screen of no size (every output off) has none.
@@ -72,6 +74,7 @@ void QtSaver::showWindows() {
 }
 
 void QtSaver::closeWindows() {
+    holdsActivation_ = false;
     patternWindow_ = nullptr;
     windows_.clear();
 }
@@ -121,6 +124,41 @@ void QtSaver::screensChanged() {
     showWindows();
 }
 
+// Keys follow the activation: once another program's window has it, they would go to a window
+// the saver hides. The activation moving between the saver's own windows is no loss.
+void QtSaver::followActivation() {
+    auto* app = qGuiApp;
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, &screenWatch_,
+                     [this](const QWindow* window) { activationMovedTo(window); });
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, &screenWatch_,
+                     [this](Qt::ApplicationState state) {
+                         if (state != Qt::ApplicationActive) {
+                             activationMovedTo(nullptr);
+                         }
+                     });
+    activationMovedTo(QGuiApplication::focusWindow());
+}
+
+void QtSaver::activationMovedTo(const QWindow* window) {
+    if (isOurs(window)) {
+        holdsActivation_ = true;
+    } else if (std::exchange(holdsActivation_, false)) {
+        screener_.App_Deactivate();
+    }
+}
+
+bool QtSaver::isOurs(const QWindow* window) const {
+    if (window == nullptr) {
+        return false;
+    }
+    for (const auto& ours : windows_) {
+        if (ours->windowHandle() == window) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void QtSaver::patternLost() {
     image_ = blackImageFor(QGuiApplication::primaryScreen());
     surface_.imageIsBlack();
@@ -128,6 +166,10 @@ void QtSaver::patternLost() {
 
 void QtSaver::click() {
     screener_.Form_Click();
+}
+
+void QtSaver::wheel() {
+    screener_.Form_MouseWheel();
 }
 
 void QtSaver::key(bool carriesText) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QScreen;
+class QWindow;
 
 namespace gyrelle {
 
@@ -37,6 +38,7 @@ public:
 
     // What the windows raise.
     void click();
+    void wheel();
     void key(bool carriesText);
     void pointerAt(QPointF globalPosition);
     void pointerEntered(QPointF globalPosition);
@@ -60,6 +62,9 @@ private:
     void openWindows();
     void showWindows();
     void closeWindows();
+    void followActivation();
+    void activationMovedTo(const QWindow* window);
+    bool isOurs(const QWindow* window) const;
 
     QImage image_;
     QtImageSurface surface_{image_};
@@ -69,7 +74,10 @@ private:
     std::vector<std::unique_ptr<QtSaverScreen>> windows_;
     QtSaverScreen* patternWindow_ = nullptr;
     bool screensChangePending_ = false;
-    QObject screenWatch_; // ends the screen connections with the saver
+    // One of the windows is active. Windows closed and opened again (a screen change) do not
+    // lose it to another program: the loss counts once the new ones have had it.
+    bool holdsActivation_ = false;
+    QObject screenWatch_; // ends the screen and activation connections with the saver
 };
 
 } // namespace gyrelle

@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cmath>
@@ -262,6 +263,10 @@ void QtSaverScreen::mousePressEvent(QMouseEvent*) {
 
 void QtSaverScreen::mouseMoveEvent(QMouseEvent* event) {
     saver_.pointerAt(event->globalPosition());
+}
+
+void QtSaverScreen::wheelEvent(QWheelEvent*) {
+    saver_.wheel();
 }
 
 void QtSaverScreen::enterEvent(QEnterEvent* event) {

@@ -6,7 +6,7 @@
 
 namespace gyrelle {
 
-bool Win32Process::previousInstanceRunning() {
+bool Win32Process::previousInstanceRunning(std::string_view) {
     if (!tried_) {
         tried_ = true;
         // Never closed: the handle goes with the process.

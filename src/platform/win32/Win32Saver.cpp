@@ -75,6 +75,7 @@ void Win32Saver::open() {
     for (HWND window : windows_) {
         ShowWindow(window, SW_SHOW);
     }
+    raisePatternWindow();
     SetForegroundWindow(patternWindow_);
     SetFocus(patternWindow_);
 }
@@ -93,6 +94,10 @@ void Win32Saver::followDisplays() {
     monitors_ = allMonitors();
     const MonitorArea& primary = monitors_.front();
     image_.resize(widthOf(primary.area), heightOf(primary.area), pixelRatioOf(primary));
+    // A window of ours that goes while active would hand the activation to another program.
+    if (GetActiveWindow() != nullptr) {
+        SetActiveWindow(patternWindow_);
+    }
     for (std::size_t i = 1; i < windows_.size(); ++i) {
         DestroyWindow(windows_[i]);
     }
@@ -105,6 +110,13 @@ void Win32Saver::followDisplays() {
         windows_.push_back(createWindow(monitors_[i].area));
         ShowWindow(windows_.back(), SW_SHOWNOACTIVATE);
     }
+    raisePatternWindow();
+}
+
+// Monitors may overlap (mirrored ones, or Wine's two heads at 0,0 on one X screen): the
+// pattern window stays above the black ones, which are created and shown after it.
+void Win32Saver::raisePatternWindow() {
+    SetWindowPos(patternWindow_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -124,6 +136,13 @@ LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
     case WM_KILLFOCUS:
         screener_.Form_LostFocus();
+        return 0;
+    case WM_ACTIVATEAPP:
+        // Sent to each of our windows when another program's window takes the activation;
+        // the activation moving between our own windows raises none.
+        if (w == FALSE) {
+            screener_.App_Deactivate();
+        }
         return 0;
     case WM_SYSCOMMAND:
         if ((w & 0xFFF0) == SC_SCREENSAVE) {
@@ -170,6 +189,10 @@ bool Win32Saver::handleInput(HWND window, UINT message, LPARAM l) {
     case WM_CHAR:
     case WM_SYSCHAR:
         screener_.Form_KeyPress();
+        return true;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        screener_.Form_MouseWheel();
         return true;
     case WM_MOUSEMOVE: {
         POINT at{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};

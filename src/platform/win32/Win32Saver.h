@@ -40,6 +40,7 @@ private:
     bool handleInput(HWND window, UINT message, LPARAM l);
     HWND createWindow(const RECT& area);
     void followDisplays();
+    void raisePatternWindow();
     void paint(HWND window);
     void tick();
 
