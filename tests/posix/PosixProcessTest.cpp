@@ -133,15 +133,12 @@ TEST(UserLockFile, NamedAfterTheMachineInPlainCharacters) {
 TEST_F(PosixProcessTest, TheLockIsInTheUsersOwnHomeWhateverTheEnvironment) {
     const uid_t user = getuid();
     const passwd* entry = getpwuid(user);
-    if (entry == nullptr) { // no home to be had: no lock, and nothing from the environment
-        fs::path file;
-        EXPECT_TRUE(userLockFile(user, file));
-        EXPECT_TRUE(file.empty());
-        return;
-    }
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-    const fs::path expected = fs::path(entry->pw_dir) / lockFileName(host);
+    // With no home to be had, a folder of the user's own in /tmp, never the environment's.
+    const fs::path lockHome = entry != nullptr ? fs::path(entry->pw_dir)
+                                               : fs::path("/tmp/gyrelle-" + std::to_string(user));
+    const fs::path expected = lockHome / lockFileName(host);
     const std::string made = (folder / "made").string();
     const std::string runtime = (folder / "runtime").string();
     fs::create_directories(runtime);
@@ -158,7 +155,7 @@ TEST_F(PosixProcessTest, TheLockIsInTheUsersOwnHomeWhateverTheEnvironment) {
         fs::path file;
         const std::error_code error = userLockFile(user, file);
         EXPECT_EQ(file, expected);
-        EXPECT_EQ(bool(error), bool(lockFileIn(entry->pw_dir, user, host, file)));
+        EXPECT_EQ(bool(error), bool(lockFileIn(lockHome, user, host, file)));
     }
 }
 

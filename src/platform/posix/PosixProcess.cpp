@@ -66,13 +66,6 @@ void handleEndingSignals(void (*handler)(int)) {
 void sayNoLock(const std::filesystem::path& file, const std::error_code& error,
                std::string_view opening) {
     const std::string what(opening);
-    if (file.empty()) {
-        std::fprintf(stderr,
-                     "gyrelle: no lock could be had: the password database gives no home "
-                     "folder for user %u (%s), so the %s is not started\n",
-                     static_cast<unsigned>(getuid()), error.message().c_str(), what.c_str());
-        return;
-    }
     std::fprintf(stderr, "gyrelle: no lock could be had in %s (%s), so the %s is not started\n",
                  file.c_str(), error.message().c_str(), what.c_str());
 }

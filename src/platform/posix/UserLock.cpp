@@ -80,10 +80,17 @@ std::error_code lockFileIn(const fs::path& home, uid_t user, std::string_view ho
 std::error_code userLockFile(uid_t user, fs::path& file) {
     fs::path home;
     file.clear();
-    if (const std::error_code error = homeFromPasswordDatabase(user, home)) {
-        return error;
+    if (!homeFromPasswordDatabase(user, home)) {
+        return lockFileIn(home, user, hostName(), file);
     }
-    return lockFileIn(home, user, hostName(), file);
+    // A user the system knows no home for (an id given to a container, say) still runs one
+    // saver at a time: in a folder of the shared temporary folder that is the user's alone.
+    const fs::path folder = fs::path("/tmp") / ("gyrelle-" + std::to_string(user));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        file = folder / lockFileName(hostName());
+        return lastError();
+    }
+    return lockFileIn(folder, user, hostName(), file);
 }
 
 UserLock::~UserLock() {

@@ -17,7 +17,9 @@ std::string lockFileName(std::string_view hostName);
 // exists: in the home folder the password database gives for `user` (not $HOME), named after
 // this machine. No other user can make that file first: the folder must be the user's and
 // writable by no one else (a folder open to others is refused: better no saver than one
-// anyone can stop). `file` is set even when the folder is refused, for the message.
+// anyone can stop). A user with no home in the password database has the lock in
+// /tmp/gyrelle-<uid>, which must be the user's alone in the same way. `file` is set even when
+// the folder is refused, for the message.
 std::error_code userLockFile(uid_t user, std::filesystem::path& file);
 // The same for a given home folder and host name (tests).
 std::error_code lockFileIn(const std::filesystem::path& home, uid_t user, std::string_view hostName,
