@@ -32,8 +32,9 @@ void Form1::Form_Load() {
     controls_.window.show();
     controls_.hScroll1.setValue(startPosition(controls_.hScroll1));
     controls_.hScroll2.setValue(startPosition(controls_.hScroll2));
-    controls_.command4.setCaption(settings_.colorChoice.number() == 0 ? brightPrimaryCaption
-                                                                      : randomColorsCaption);
+    // Only an unset or 0 choice draws bright primaries; every other value, random colours.
+    const bool bright = settings_.colorChoice.number() == double(ColorChoice::BrightPrimary);
+    controls_.command4.setCaption(bright ? brightPrimaryCaption : randomColorsCaption);
 }
 
 void Form1::HScroll1_Change() {

@@ -57,6 +57,15 @@ std::span<const ControlDesign* const> form1TabOrder() {
     return order;
 }
 
+const FontFace* dialogFontFace(const std::function<bool(const char* family)>& installed) {
+    for (const FontFace& face : dialogFontFaces) {
+        if (installed(face.family)) {
+            return &face;
+        }
+    }
+    return nullptr;
+}
+
 int twipsToPixels(int twips, int dpi) {
     return static_cast<int>(static_cast<long long>(twips) * dpi / twipsPerInch);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 
 namespace gyrelle {
@@ -37,13 +38,40 @@ inline constexpr int twipsPerInch = 1440;
 inline constexpr int sliderMin = 1;
 inline constexpr int sliderMax = 200;
 inline constexpr int sliderDesignedValue = 1;
+// What an arrow key, an arrow button or a click on the track moves a slider by.
+inline constexpr int sliderStep = 1;
+
+// The control that has the focus when the dialog opens.
+inline constexpr const char* form1FirstFocus = "HScroll1";
 
 inline constexpr const char* brightPrimaryCaption = "Color=Bright Primary";
 inline constexpr const char* randomColorsCaption = "Color=Random";
 
-// The window's font, which its controls inherit.
+// The window's font, which its controls inherit: bold, in the first of dialogFontFaces that is
+// installed, else in the system's own sans-serif.
 inline constexpr const char* dialogFontFamily = "MS Sans Serif";
 inline constexpr double dialogFontPoints = 8.25;
+inline constexpr bool dialogFontBold = true;
+
+// A face the dialog's font may take, and the width it is drawn at: 100 percent as designed.
+struct FontFace {
+    const char* family;
+    int widthPercent;
+};
+
+// The designed face, then faces of the same widths (Arial's), then wider ones. DejaVu Sans
+// runs a fifth wider than those before it: narrowed, its captions still fit their controls.
+inline constexpr FontFace dialogFontFaces[] = {
+    {dialogFontFamily, 100},  {"Microsoft Sans Serif", 100},
+    {"Liberation Sans", 100}, {"Arimo", 100},
+    {"Arial", 100},           {"Nimbus Sans", 100},
+    {"Helvetica", 100},       {"FreeSans", 100},
+    {"DejaVu Sans", 84},
+};
+
+// The first of dialogFontFaces that `installed` says is there, or null for the system's
+// sans-serif.
+const FontFace* dialogFontFace(const std::function<bool(const char* family)>& installed);
 
 // The controls. The sliders and the colour button lie over Frame1 as children of the window,
 // not of the frame; a realisation stacks every frame behind the other controls so that they

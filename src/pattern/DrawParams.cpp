@@ -14,7 +14,7 @@ int scaledDraw(RandomSource& random, double multiplier) {
 }
 
 void drawColor(RandomSource& random, SettingValue colorChoice, PatternParams& p) {
-    if (colorChoice.number() == 0.0) {
+    if (colorChoice.number() == double(ColorChoice::BrightPrimary)) {
         p.red = brightComponent(random);
         p.green = brightComponent(random);
         p.blue = brightComponent(random);

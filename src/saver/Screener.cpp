@@ -30,6 +30,14 @@ void screener::Form_Load() {
     platform_.random.seedFromClock();
 }
 
+DisplayLayout screener::displaysChanged(std::span<const Monitor> monitors,
+                                        std::optional<PointerPosition> pointer) {
+    if (pointer) {
+        setPointerBaseline(*pointer);
+    }
+    return layOutDisplays(monitors);
+}
+
 void screener::Form_Click() {
     requestQuit();
 }

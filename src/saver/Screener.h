@@ -5,10 +5,12 @@
 #include "platform/ProcessServices.h"
 #include "platform/RandomSource.h"
 #include "platform/Timer.h"
+#include "saver/Displays.h"
 #include "startup/Module11.h"
 
 #include <filesystem>
 #include <optional>
+#include <span>
 
 namespace gyrelle {
 
@@ -67,6 +69,12 @@ public:
 
     // Where the pointer is without a move: as the window opens, or as it enters a window.
     void setPointerBaseline(PointerPosition at) { pointer_ = at; }
+
+    // Monitors came, went or changed size: the windows and the picture the saver takes again.
+    // Replacing the windows is no input, though the system may move the pointer and the new
+    // windows report it: where it is now (when the platform can tell) is the new baseline.
+    DisplayLayout displaysChanged(std::span<const Monitor> monitors,
+                                  std::optional<PointerPosition> pointer);
 
     bool quitRequested = false;
 

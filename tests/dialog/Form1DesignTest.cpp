@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,49 @@ TEST(Form1Design, TabOrderRunsFromTheDelaySliderToTheWidthSlider) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"HScroll1", "HScroll2", "Text1", "Command1",
                                                "Command2", "Command4", "Command3", "VScroll1"}));
+}
+
+TEST(Form1Design, TheDialogOpensWithTheFocusOnTheDelaySliderMovedInStepsOfOne) {
+    EXPECT_STREQ(form1FirstFocus, "HScroll1");
+    const ControlDesign* first = findControl(form1FirstFocus);
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(first->tabIndex, 0) << "a control that takes the focus";
+    EXPECT_EQ(sliderStep, 1);
+}
+
+// The faces a system has, and the one the dialog takes: the designed face where installed, a
+// face of its widths where not, DejaVu Sans narrowed where only that is (Wine with no fonts of
+// its own), else the system's sans-serif.
+TEST(Form1Design, TheFontTakesTheFirstFaceInstalledInOrderAndNarrowsOnlyDejaVu) {
+    const struct {
+        std::set<std::string> installed;
+        const char* family; // null: the system's sans-serif
+        int widthPercent;
+    } cases[] = {
+        {{"DejaVu Sans", "Arial", "MS Sans Serif"}, "MS Sans Serif", 100},
+        {{"DejaVu Sans", "Liberation Sans", "Microsoft Sans Serif"}, "Microsoft Sans Serif", 100},
+        {{"DejaVu Sans", "Arimo", "Liberation Sans"}, "Liberation Sans", 100},
+        {{"FreeSans", "Arimo"}, "Arimo", 100},
+        {{"Helvetica", "Arial"}, "Arial", 100},
+        {{"FreeSans", "Nimbus Sans", "Helvetica"}, "Nimbus Sans", 100},
+        {{"DejaVu Sans", "FreeSans", "Helvetica"}, "Helvetica", 100},
+        {{"DejaVu Sans", "FreeSans"}, "FreeSans", 100},
+        {{"DejaVu Sans", "Noto Sans"}, "DejaVu Sans", 84},
+        {{"Noto Sans", "DejaVu Serif"}, nullptr, 0},
+        {{}, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const FontFace* face =
+            dialogFontFace([&](const char* family) { return c.installed.contains(family); });
+        const std::string expected = c.family == nullptr ? "(the system's)" : c.family;
+        ASSERT_EQ(face == nullptr, c.family == nullptr) << expected;
+        if (face != nullptr) {
+            EXPECT_STREQ(face->family, c.family);
+            EXPECT_EQ(face->widthPercent, c.widthPercent) << c.family;
+        }
+    }
+    EXPECT_EQ(dialogFontPoints, 8.25);
+    EXPECT_TRUE(dialogFontBold);
 }
 
 TEST(Form1Design, EveryControlLiesWithinItsContainer) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The saver follows its screens under RandR: a resized screen is covered again at its new
 # size, an added monitor gets a window and a removed one loses it, and a saver started with
-# every output off opens its window when the output comes on.
+# every output off opens its window when the output comes on. A change is no input: five moves
+# after it leave the saver running.
 source "$(dirname "$0")/lib.bash" "$1"
 start_x_small
 
@@ -42,6 +43,25 @@ wait_for_sizes "$saver" "1920x1080+0+0 "
 echo "added and removed monitor: followed"
 kill -TERM "$saver"
 wait_for_end "$saver"
+
+# The windows replaced under a still pointer report it where it was: no move of the user's.
+xdotool mousemove 300 200
+start /s
+saver=$last
+wait_for_sizes "$saver" "1920x1080+0+0 "
+xrandr --output screen --mode small
+wait_for_sizes "$saver" "1280x720+0+0 "
+sleep 1 # whatever the new windows raise on appearing
+for step in 1 2 3 4 5; do
+    xdotool mousemove $((100 * step)) 100
+    sleep 0.2
+done
+sleep 1
+kill -0 "$saver" 2>/dev/null || fail "the display change counted as input"
+xdotool mousemove 600 100
+wait_for_end "$saver" 10
+echo "display change: no input; five moves after it leave the saver running, the sixth ends it"
+xrandr --output screen --mode 1920x1080
 
 # Xvfb turns the output off, then fails to shrink its screen to nothing, and says so.
 xrandr --output screen --off 2>/dev/null || true

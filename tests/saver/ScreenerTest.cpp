@@ -220,6 +220,28 @@ TEST_F(ScreenerTest, OnlyAChangeOfPositionCountsAsAMove) {
     EXPECT_TRUE(window.quitRequested);
 }
 
+// The system may move the pointer as the monitors change (a smaller screen leaves it out of
+// bounds), and the new windows report it where it is then: no move of the user's.
+TEST_F(ScreenerTest, ADisplayChangeTakesThePointersBaselineAgainAndCountsAsNoInput) {
+    window.setPointerBaseline(movedBy(0));
+    window.Form_Load();
+    const Monitor smaller{{0, 0, 1280, 720}, {1280, 720, 1}, true};
+    const DisplayLayout layout = window.displaysChanged({&smaller, 1}, movedBy(-20));
+    EXPECT_EQ(layout.pictureOn, 0u);
+    EXPECT_EQ(layout.picture, (PictureSize{1280, 720, 1}));
+    window.Form_MouseMove(movedBy(-20)); // the move sent as the new windows appear
+    EXPECT_EQ(module.mouseMoveCount, 0);
+    for (int move = 1; move <= 5; ++move) {
+        window.Form_MouseMove(movedBy(move));
+    }
+    EXPECT_FALSE(window.quitRequested);
+    window.displaysChanged({&smaller, 1}, std::nullopt); // the platform cannot tell
+    window.Form_MouseMove(movedBy(5));
+    EXPECT_FALSE(window.quitRequested) << "the last baseline stands";
+    window.Form_MouseMove(movedBy(6));
+    EXPECT_TRUE(window.quitRequested);
+}
+
 TEST_F(ScreenerTest, WithoutABaselineTheFirstMoveCounts) {
     window.Form_Load();
     window.Form_MouseMove(movedBy(0));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The saver of gyrelle.scr follows a display change: when another program grows the display
 # from 1280x720 to 1920x1080, its window covers the new size and the patterns reach the part
-# that was added.
+# that was added. The change is no input: five moves after it leave the saver running and the
+# sixth ends it.
 # With two monitors on top of each other, the one with the patterns is in front.
 # Usage: screens.sh PATH_TO_GYRELLE_SCR PATH_TO_CHANGE_DISPLAY_EXE
 source "$(dirname "$0")/lib.bash" "$1"
@@ -42,6 +43,28 @@ done
 added_part_lit || fail "nothing was drawn beyond 1280x720"
 kill -0 "$saver" 2>/dev/null || fail "the saver ended"
 echo "grown screen: covered and drawn at 1920x1080"
+xdotool click 1
+wait_for_end "$saver"
+wine "$change_display" 1280 720 || fail "the display mode did not change back"
+
+# The windows replaced under a still pointer report it where it was: no move of the user's.
+printf '100,1000,0,1\r\n' >"$ini"
+xdotool mousemove 300 200
+start /s
+saver=$last
+window=$(wait_for_window "$saver" ScreenSaver)
+wait_for_geometry "$window" 1280x720+0+0
+wine "$change_display" 1920 1080 || fail "the display mode did not change"
+wait_for_geometry "$window" 1920x1080+0+0
+sleep 1 # whatever the new windows raise on appearing
+for step in 1 2 3 4 5; do
+    xdotool mousemove $((100 * step)) 100
+    sleep 0.2
+done
+expect_showing_for "$saver" ScreenSaver 1 # "the display change counted as input"
+xdotool mousemove 600 100
+wait_for_end "$saver"
+echo "display change: no input; five moves after it leave the saver running, the sixth ends it"
 
 # Two monitors on top of each other, 800x600 and 640x480 at 0,0 (Xinerama heads on one X
 # screen; without RandR, Wine takes its monitors from Xinerama): the pattern window is the

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStringList>
 
 namespace gyrelle {
 namespace {
@@ -50,8 +49,8 @@ QWidget* slider(QWidget& parent, Qt::Orientation orientation) {
     auto* widget = new QtDialogScrollBar(orientation, &parent);
     widget->setRange(sliderMin, sliderMax);
     widget->setValue(sliderDesignedValue);
-    widget->setSingleStep(1);
-    widget->setPageStep(1);
+    widget->setSingleStep(sliderStep);
+    widget->setPageStep(sliderStep);
     widget->setFocusPolicy(Qt::StrongFocus); // scroll bars take no focus by default
     return widget;
 }
@@ -132,27 +131,23 @@ QWidget& built(QWidget& window, const char* name) {
 } // namespace
 
 QFont dialogFont() {
-    const QStringList nearest = {
-        dialogFontFamily, "Microsoft Sans Serif", "Liberation Sans", "Arimo",
-        "Arial",          "Nimbus Sans",          "Helvetica",       "FreeSans",
-        "DejaVu Sans"};
     QFont font;
     font.setPointSizeF(dialogFontPoints);
-    font.setBold(true);
+    font.setBold(dialogFontBold);
     font.setStyleHint(QFont::SansSerif);
-    for (const QString& family : nearest) {
-        font.setFamilies({family});
+    const FontFace* face = dialogFontFace([&font](const char* family) {
+        font.setFamilies({QString::fromUtf8(family)});
         // The family actually used, without the foundry fontconfig may add: "Nimbus Sans [urw]".
         const QString used = QFontInfo(font).family().section(" [", 0, 0);
-        if (used.compare(family, Qt::CaseInsensitive) == 0) {
-            // DejaVu Sans runs a fifth wider than the Arial-metric faces before it: narrowed,
-            // its captions still fit their controls.
-            font.setStretch(family == QLatin1String("DejaVu Sans") ? 84 : QFont::AnyStretch);
-            return font;
-        }
+        return used.compare(QString::fromUtf8(family), Qt::CaseInsensitive) == 0;
+    });
+    if (face == nullptr) {
+        font.setFamilies({});
+        font.setFamily(QString()); // the system's own sans-serif
+        return font;
     }
-    font.setFamilies({});
-    font.setFamily(QString()); // the system's own sans-serif
+    font.setFamilies({QString::fromUtf8(face->family)});
+    font.setStretch(face->widthPercent == 100 ? int(QFont::AnyStretch) : face->widthPercent);
     return font;
 }
 
@@ -166,7 +161,7 @@ QtDialogWindow::QtDialogWindow(Settings& settings, ProcessServices& process,
       hScroll2Control_(named<QScrollBar>("HScroll2")),
       vScroll1Control_(named<QScrollBar>("VScroll1")),
       command4Control_(named<QPushButton>("Command4")),
-      windowControl_(*this, built(*this, form1TabOrder().front()->name)), messageBox_(*this),
+      windowControl_(*this, built(*this, form1FirstFocus)), messageBox_(*this),
       form_(settings,
             {windowControl_, hScroll1Control_, hScroll2Control_, vScroll1Control_, command4Control_,
              messageBox_},

@@ -49,7 +49,7 @@ private:
     Form1 form_;
 };
 
-// MS Sans Serif 8.25 pt bold where installed, otherwise the closest sans-serif bold.
+// The dialog font: the first of the design's faces installed, 8.25 pt bold.
 QFont dialogFont();
 
 } // namespace gyrelle

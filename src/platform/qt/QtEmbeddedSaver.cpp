@@ -1,5 +1,8 @@
 #include "platform/qt/QtEmbeddedSaver.h"
 
+#include "platform/qt/QtSaverScreen.h"
+#include "saver/ScreenerDesign.h"
+
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -24,7 +27,7 @@ QtEmbeddedView::QtEmbeddedView(const QImage& pattern)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                            Qt::WindowDoesNotAcceptFocus),
       pattern_(pattern) {
-    setWindowTitle(QStringLiteral("ScreenSaver"));
+    setWindowTitle(QString::fromUtf8(screenerDesign.caption));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -87,7 +90,7 @@ void QtEmbeddedSaver::fitTo(QSize devicePixels) {
     const qreal ratio = pixelRatio();
     image_ = QImage(devicePixels, QImage::Format_RGB32);
     image_.setDevicePixelRatio(ratio);
-    image_.fill(Qt::black);
+    image_.fill(backColorOf(screenerDesign));
     view_.setGeometry(QRect(QPoint(0, 0), (QSizeF(devicePixels) / ratio).toSize()));
     view_.update();
 }

@@ -13,15 +13,30 @@
 namespace gyrelle {
 namespace {
 
-QImage blackImageFor(const QScreen* screen) {
-    if (screen == nullptr) {
-        return {};
-    }
-    const qreal ratio = screen->devicePixelRatio();
-    QImage image(screen->geometry().size() * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
+QImage blackImage(const PictureSize& size) {
+    QImage image(size.width, size.height, QImage::Format_RGB32); // null when of no size
+    image.setDevicePixelRatio(size.pixelRatio);
+    image.fill(backColorOf(screenerDesign));
     return image;
+}
+
+// Every screen, where its window goes and its device pixels.
+std::vector<Monitor> monitorsOf(const QList<QScreen*>& screens) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    std::vector<Monitor> monitors;
+    for (const QScreen* screen : screens) {
+        const QRect area = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        const QSize pixels = area.size() * ratio;
+        monitors.push_back({{area.x(), area.y(), area.width(), area.height()},
+                            {pixels.width(), pixels.height(), ratio},
+                            screen == primary});
+    }
+    return monitors;
+}
+
+DisplayLayout currentLayout() {
+    return layOutDisplays(monitorsOf(QGuiApplication::screens()));
 }
 
 PointerPosition positionOf(QPointF global) {
@@ -32,7 +47,7 @@ PointerPosition positionOf(QPointF global) {
 
 QtSaver::QtSaver(Module11& module, ProcessServices& process, RandomSource& random,
                  std::filesystem::path settingsPath)
-    : image_(blackImageFor(QGuiApplication::primaryScreen())), timer_([this] { tick(); }),
+    : image_(blackImage(currentLayout().picture)), timer_([this] { tick(); }),
       screener_(module, {surface_, random, cursor_, process, timer_}, std::move(settingsPath)) {}
 
 QtSaver::~QtSaver() = default;
@@ -40,7 +55,8 @@ QtSaver::~QtSaver() = default;
 void QtSaver::open() {
     // The window shows the black image when it opens: the first tick's clear leaves it be.
     surface_.imageIsBlack();
-    openWindows();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    openWindows(screens, layOutDisplays(monitorsOf(screens)));
     screener_.setPointerBaseline(positionOf(QPointF(QCursor::pos())));
     screener_.Form_Load();
     showWindows();
@@ -48,16 +64,12 @@ void QtSaver::open() {
     followActivation();
 }
 
-// One window per screen that shows anything; a screen of no size (every output off) has none.
-void QtSaver::openWindows() {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().isEmpty()) {
-            continue;
-        }
-        const QImage* pattern = screen == primary ? &image_ : nullptr;
-        windows_.push_back(std::make_unique<QtSaverScreen>(*this, *screen, pattern));
-        if (pattern != nullptr) {
+void QtSaver::openWindows(const QList<QScreen*>& screens, const DisplayLayout& layout) {
+    for (const std::size_t index : layout.windowed) {
+        const bool showsPicture = index == layout.pictureOn;
+        windows_.push_back(std::make_unique<QtSaverScreen>(*this, *screens[qsizetype(index)],
+                                                           showsPicture ? &image_ : nullptr));
+        if (showsPicture) {
             patternWindow_ = windows_.back().get();
         }
     }
@@ -117,10 +129,12 @@ void QtSaver::followScreens() {
 void QtSaver::screensChanged() {
     screensChangePending_ = false;
     closeWindows();
-    image_ = blackImageFor(QGuiApplication::primaryScreen());
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const DisplayLayout layout =
+        screener_.displaysChanged(monitorsOf(screens), positionOf(QPointF(QCursor::pos())));
+    image_ = blackImage(layout.picture);
     surface_.imageIsBlack();
-    openWindows();
-    screener_.setPointerBaseline(positionOf(QPointF(QCursor::pos())));
+    openWindows(screens, layout);
     showWindows();
 }
 
@@ -160,7 +174,7 @@ bool QtSaver::isOurs(const QWindow* window) const {
 }
 
 void QtSaver::patternLost() {
-    image_ = blackImageFor(QGuiApplication::primaryScreen());
+    image_ = blackImage(currentLayout().picture);
     surface_.imageIsBlack();
 }
 

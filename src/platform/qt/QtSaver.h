@@ -8,6 +8,7 @@
 #include "saver/Screener.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointF>
 
@@ -48,8 +49,9 @@ public:
     // starts again on a black image of its own.
     void patternLost();
 
-    // Screens added, removed or resized: every screen gets its window again and the pattern
-    // image the primary screen's size, cleared. The first screen to appear opens them.
+    // Screens added, removed or resized: every screen gets its window again and the pattern a
+    // black image as the saver's display step lays them out. The first screen to appear opens
+    // them.
     void followScreens();
     void screensChanged();
 
@@ -59,7 +61,7 @@ public:
     bool quitRequested() const { return screener_.quitRequested; }
 
 private:
-    void openWindows();
+    void openWindows(const QList<QScreen*>& screens, const DisplayLayout& layout);
     void showWindows();
     void closeWindows();
     void followActivation();

@@ -64,10 +64,20 @@ bool backingStoresKeepPixels() {
 
 } // namespace
 
+Qt::WindowFlags windowFlagsOf(const WindowDesign& design) {
+    Qt::WindowFlags flags = Qt::Window;
+    flags.setFlag(Qt::FramelessWindowHint, design.borderless);
+    flags.setFlag(Qt::WindowStaysOnTopHint, design.topMost);
+    return flags;
+}
+
+QColor backColorOf(const WindowDesign& design) {
+    return {design.backColor.red, design.backColor.green, design.backColor.blue};
+}
+
 QtSaverScreen::QtSaverScreen(QtSaver& saver, QScreen& screen, const QImage* pattern)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      saver_(saver), pattern_(pattern) {
-    setWindowTitle(QStringLiteral("ScreenSaver"));
+    : QWidget(nullptr, windowFlagsOf(screenerDesign)), saver_(saver), pattern_(pattern) {
+    setWindowTitle(QString::fromUtf8(screenerDesign.caption));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -196,7 +206,7 @@ void QtSaverScreen::resizeEvent(QResizeEvent*) {
 void QtSaverScreen::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (pattern_ == nullptr || pattern_->isNull()) {
-        painter.fillRect(event->rect(), Qt::black);
+        painter.fillRect(event->rect(), backColorOf(screenerDesign));
         return;
     }
     present(painter, event->region());

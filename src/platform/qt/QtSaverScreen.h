@@ -1,7 +1,9 @@
 #pragma once
 
 #include "raster/ChangedArea.h"
+#include "saver/ScreenerDesign.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
@@ -14,6 +16,10 @@ class QScreen;
 namespace gyrelle {
 
 class QtSaver;
+
+// A window's flags and background as the design has them.
+Qt::WindowFlags windowFlagsOf(const WindowDesign& design);
+QColor backColorOf(const WindowDesign& design);
 
 // A borderless black full-screen window on one screen; the primary screen's shows the
 // pattern. Every one forwards its input to the same saver.

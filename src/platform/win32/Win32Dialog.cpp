@@ -42,13 +42,67 @@ int px(int twips, UINT dpi) {
     return twipsToPixels(twips, static_cast<int>(dpi));
 }
 
+int CALLBACK noteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0; // one is enough
+}
+
+// Whether a face of this family is installed. Wine also answers for a family it would only
+// substitute, under the name asked for; a font of its own is what counts.
+bool isInstalled(HDC dc, const char* family) {
+    LOGFONTW wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    const std::wstring name = widen(family);
+    if (name.size() >= LF_FACESIZE) {
+        return false;
+    }
+    name.copy(wanted.lfFaceName, name.size());
+    bool found = false;
+    EnumFontFamiliesExW(dc, &wanted, noteFace, reinterpret_cast<LPARAM>(&found), 0);
+    return found;
+}
+
+// The dialog's face once for the program: the installed faces do not change while it runs.
+const FontFace* dialogFace() {
+    static const FontFace* face = [] {
+        const HDC dc = GetDC(nullptr);
+        const FontFace* first =
+            dialogFontFace([dc](const char* family) { return isInstalled(dc, family); });
+        ReleaseDC(nullptr, dc);
+        return first;
+    }();
+    return face;
+}
+
+// The average width that draws `family` at `percent` of its own at this height and weight.
+int narrowedWidth(int height, int weight, const std::wstring& family, int percent) {
+    const HFONT natural = CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_SWISS, family.c_str());
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, natural);
+    TEXTMETRICW metrics = {};
+    const bool measured = GetTextMetricsW(dc, &metrics) != FALSE;
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(natural);
+    return measured ? (metrics.tmAveCharWidth * percent + 50) / 100 : 0;
+}
+
 // 8.25 points are 11 pixels at 96 DPI; scaled, the height is rounded down so that the
-// captions still fit their controls (16 pixels, not 17, at 144 DPI).
+// captions still fit their controls (16 pixels, not 17, at 144 DPI). A narrowed face gets its
+// average width from its own at that height, so much narrower.
 HFONT dialogFontAt(UINT dpi) {
     const int height = -static_cast<int>(std::floor(dialogFontPoints * dpi / 72.0));
-    return CreateFontW(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    const FontFace* face = dialogFace();
+    const std::wstring family = face != nullptr ? widen(face->family) : std::wstring();
+    const int weight = dialogFontBold ? FW_BOLD : FW_NORMAL;
+    const int width = face != nullptr && face->widthPercent != 100
+                          ? narrowedWidth(height, weight, family, face->widthPercent)
+                          : 0;
+    return CreateFontW(height, width, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, widen(dialogFontFamily).c_str());
+                       DEFAULT_PITCH | FF_SWISS, family.c_str());
 }
 
 // Where the window opens: the primary monitor's DPI decides the pixels.
@@ -126,7 +180,7 @@ void Win32Dialog::attachControls() {
         (form_.*form1Scroll.handler)();
     };
     command4_.attach(controlNamed("Command4"));
-    show_.attach(window_, controlNamed(form1TabOrder().front()->name));
+    show_.attach(window_, controlNamed(form1FirstFocus));
     messageBox_.attach(window_);
 }
 
@@ -232,7 +286,7 @@ void Win32Dialog::activated(bool active) {
         lastFocus_ = IsChild(window_, focus) ? focus : lastFocus_;
         return;
     }
-    SetFocus(lastFocus_ != nullptr ? lastFocus_ : controlNamed(form1TabOrder().front()->name));
+    SetFocus(lastFocus_ != nullptr ? lastFocus_ : controlNamed(form1FirstFocus));
 }
 
 // Moved to a monitor of another density: the system suggests the window's new rectangle.

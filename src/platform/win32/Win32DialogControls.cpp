@@ -1,5 +1,6 @@
 #include "platform/win32/Win32DialogControls.h"
 
+#include "dialog/Form1Design.h"
 #include "platform/win32/Text.h"
 
 #include <algorithm>
@@ -37,11 +38,11 @@ void Win32ScrollBar::scrolled(int request, int thumbPosition) {
     switch (request) {
     case SB_LINELEFT: // also SB_LINEUP
     case SB_PAGELEFT:
-        setValue(thumb_ - 1);
+        setValue(thumb_ - sliderStep);
         break;
     case SB_LINERIGHT:
     case SB_PAGERIGHT:
-        setValue(thumb_ + 1);
+        setValue(thumb_ + sliderStep);
         break;
     case SB_LEFT: // Home
         setValue(min_);

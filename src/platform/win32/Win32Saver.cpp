@@ -1,8 +1,14 @@
 #include "platform/win32/Win32Saver.h"
 
 #include "platform/win32/Dpi.h"
+#include "platform/win32/Text.h"
 #include "platform/win32/WindowClass.h"
+#include "saver/ScreenerDesign.h"
 
+#include <windowsx.h>
+
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace gyrelle {
@@ -16,60 +22,69 @@ BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, RECT*, LPARAM list) {
     MONITORINFO info = {};
     info.cbSize = sizeof(info);
     if (GetMonitorInfoW(monitor, &info)) {
-        auto& monitors = *reinterpret_cast<std::vector<MonitorArea>*>(list);
-        const bool primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
-        const MonitorArea area{info.rcMonitor, primary, dpiOfMonitor(monitor)};
-        if (primary) {
-            monitors.insert(monitors.begin(), area);
-        } else {
-            monitors.push_back(area);
-        }
+        const RECT& r = info.rcMonitor;
+        const double ratio = static_cast<double>(dpiOfMonitor(monitor)) / USER_DEFAULT_SCREEN_DPI;
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
+            {{r.left, r.top, width, height},
+             {width, height, ratio},
+             (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
     }
     return TRUE;
 }
 
-int widthOf(const RECT& r) {
-    return r.right - r.left;
+std::optional<PointerPosition> pointerPosition() {
+    POINT pointer{};
+    if (!GetCursorPos(&pointer)) {
+        return std::nullopt;
+    }
+    return PointerPosition{double(pointer.x), double(pointer.y)};
 }
 
-int heightOf(const RECT& r) {
-    return r.bottom - r.top;
+// Where the windows go in the stacking: above every other program's where the design says so.
+HWND frontmost() {
+    return screenerDesign.topMost ? HWND_TOPMOST : HWND_TOP;
 }
 
-double pixelRatioOf(const MonitorArea& monitor) {
-    return static_cast<double>(monitor.dpi) / USER_DEFAULT_SCREEN_DPI;
+// The design's background, for the life of the program.
+HBRUSH backgroundBrush() {
+    static const HBRUSH brush = [] {
+        const Color c = screenerDesign.backColor;
+        return CreateSolidBrush(RGB(c.red, c.green, c.blue));
+    }();
+    return brush;
 }
 
 } // namespace
 
-std::vector<MonitorArea> allMonitors() {
-    std::vector<MonitorArea> monitors;
+std::vector<Monitor> allMonitors() {
+    std::vector<Monitor> monitors;
     EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&monitors));
-    if (monitors.empty() || !monitors.front().primary) {
-        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        monitors.insert(monitors.begin(), {screen, true, USER_DEFAULT_SCREEN_DPI});
+    if (std::ranges::none_of(monitors, &Monitor::primary)) {
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        monitors.insert(monitors.begin(), {{0, 0, width, height}, {width, height, 1}, true});
     }
     return monitors;
 }
 
 Win32Saver::Win32Saver(Module11& module, ProcessServices& process, RandomSource& random,
                        std::filesystem::path settingsPath)
-    : monitors_(allMonitors()),
-      image_(widthOf(monitors_.front().area), heightOf(monitors_.front().area),
-             pixelRatioOf(monitors_.front())),
+    : monitors_(allMonitors()), layout_(layOutDisplays(monitors_)),
+      image_(layout_.picture.width, layout_.picture.height, layout_.picture.pixelRatio),
       screener_(module, {image_, random, cursor_, process, timer_}, std::move(settingsPath)) {}
 
 void Win32Saver::open() {
-    registerWindowClass(saverClass, &forwardToOwner<Win32Saver>,
-                        static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    for (const MonitorArea& monitor : monitors_) {
-        windows_.push_back(createWindow(monitor.area));
+    registerWindowClass(saverClass, &forwardToOwner<Win32Saver>, backgroundBrush());
+    patternWindow_ = createWindow(pictureArea());
+    windows_.push_back(patternWindow_);
+    for (const std::size_t index : layout_.windowed) {
+        if (index != layout_.pictureOn) {
+            windows_.push_back(createWindow(monitors_[index].area));
+        }
     }
-    patternWindow_ = windows_.front();
     timer_.attach(patternWindow_);
-    POINT pointer{};
-    if (GetCursorPos(&pointer)) {
-        screener_.setPointerBaseline({double(pointer.x), double(pointer.y)});
+    if (const auto pointer = pointerPosition()) {
+        screener_.setPointerBaseline(*pointer);
     }
     screener_.Form_Load();
     for (HWND window : windows_) {
@@ -80,20 +95,28 @@ void Win32Saver::open() {
     SetFocus(patternWindow_);
 }
 
-HWND Win32Saver::createWindow(const RECT& area) {
-    return CreateWindowExW(WS_EX_TOPMOST, saverClass, L"ScreenSaver", WS_POPUP, area.left, area.top,
-                           widthOf(area), heightOf(area), nullptr, nullptr,
+HWND Win32Saver::createWindow(const ScreenRect& area) {
+    const DWORD exStyle = screenerDesign.topMost ? WS_EX_TOPMOST : 0;
+    const DWORD style = screenerDesign.borderless ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+    return CreateWindowExW(exStyle, saverClass, widen(screenerDesign.caption).c_str(), style,
+                           area.x, area.y, area.width, area.height, nullptr, nullptr,
                            GetModuleHandleW(nullptr), this);
 }
 
+// The monitor the picture shows on; with none (no monitor with pixels), the pattern window
+// stays, of no size, for its timer and its focus.
+ScreenRect Win32Saver::pictureArea() const {
+    return layout_.pictureOn ? monitors_[*layout_.pictureOn].area : ScreenRect{};
+}
+
 // Monitors came, went or changed size: the pattern window, which holds the focus and the
-// timer, moves onto the primary monitor with a new black picture of its size, as on a fresh
-// start, and every other monitor gets a new black window.
+// timer, moves onto the picture's monitor with a new black picture, as on a fresh start, and
+// every other monitor gets a new black window.
 void Win32Saver::followDisplays() {
     displaysChanging_ = false;
     monitors_ = allMonitors();
-    const MonitorArea& primary = monitors_.front();
-    image_.resize(widthOf(primary.area), heightOf(primary.area), pixelRatioOf(primary));
+    layout_ = screener_.displaysChanged(monitors_, pointerPosition());
+    image_.resize(layout_.picture.width, layout_.picture.height, layout_.picture.pixelRatio);
     // A window of ours that goes while active would hand the activation to another program.
     if (GetActiveWindow() != nullptr) {
         SetActiveWindow(patternWindow_);
@@ -102,21 +125,27 @@ void Win32Saver::followDisplays() {
         DestroyWindow(windows_[i]);
     }
     windows_.resize(1);
-    const RECT& r = primary.area;
-    SetWindowPos(patternWindow_, HWND_TOPMOST, r.left, r.top, widthOf(r), heightOf(r),
+    const ScreenRect area = pictureArea();
+    SetWindowPos(patternWindow_, frontmost(), area.x, area.y, area.width, area.height,
                  SWP_NOACTIVATE);
     InvalidateRect(patternWindow_, nullptr, FALSE);
-    for (std::size_t i = 1; i < monitors_.size(); ++i) {
-        windows_.push_back(createWindow(monitors_[i].area));
-        ShowWindow(windows_.back(), SW_SHOWNOACTIVATE);
-    }
+    openBlackWindows();
     raisePatternWindow();
+}
+
+void Win32Saver::openBlackWindows() {
+    for (const std::size_t index : layout_.windowed) {
+        if (index != layout_.pictureOn) {
+            windows_.push_back(createWindow(monitors_[index].area));
+            ShowWindow(windows_.back(), SW_SHOWNOACTIVATE);
+        }
+    }
 }
 
 // Monitors may overlap (mirrored ones, or Wine's two heads at 0,0 on one X screen): the
 // pattern window stays above the black ones, which are created and shown after it.
 void Win32Saver::raisePatternWindow() {
-    SetWindowPos(patternWindow_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(patternWindow_, frontmost(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -195,7 +224,7 @@ bool Win32Saver::handleInput(HWND window, UINT message, LPARAM l) {
         screener_.Form_MouseWheel();
         return true;
     case WM_MOUSEMOVE: {
-        POINT at{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+        POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
         ClientToScreen(window, &at);
         screener_.Form_MouseMove({double(at.x), double(at.y)});
         return true;
@@ -211,7 +240,7 @@ void Win32Saver::paint(HWND window) {
     if (window == patternWindow_) {
         image_.paint(target, paint.rcPaint);
     } else {
-        FillRect(target, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        FillRect(target, &paint.rcPaint, backgroundBrush());
     }
     EndPaint(window, &paint);
 }

@@ -11,18 +11,13 @@
 
 namespace gyrelle {
 
-// One monitor, in the virtual screen's physical pixels (the process is DPI aware).
-struct MonitorArea {
-    RECT area;
-    bool primary;
-    UINT dpi;
-};
+// Every monitor, in the virtual screen's physical pixels (the process is DPI aware), its
+// density as its pixel ratio; the whole screen as the primary where the system lists none.
+std::vector<Monitor> allMonitors();
 
-// Every monitor, the primary first.
-std::vector<MonitorArea> allMonitors();
-
-// The saver window `screener` on Win32: a top-most borderless window on every monitor; the
-// primary's shows the pattern, the others stay black, and input on any counts the same.
+// The saver window `screener` on Win32: a window as the design has it on every monitor; the
+// one the display step names shows the pattern, the others stay black, and input on any counts
+// the same.
 class Win32Saver {
 public:
     Win32Saver(Module11& module, ProcessServices& process, RandomSource& random,
@@ -38,19 +33,22 @@ public:
 
 private:
     bool handleInput(HWND window, UINT message, LPARAM l);
-    HWND createWindow(const RECT& area);
+    HWND createWindow(const ScreenRect& area);
+    void openBlackWindows();
+    ScreenRect pictureArea() const;
     void followDisplays();
     void raisePatternWindow();
     void paint(HWND window);
     void tick();
 
-    std::vector<MonitorArea> monitors_;
+    std::vector<Monitor> monitors_;
+    DisplayLayout layout_;
     Win32ImageSurface image_;
     Win32Cursor cursor_;
     Win32Timer timer_;
     screener screener_;
     std::vector<HWND> windows_;
-    HWND patternWindow_ = nullptr;
+    HWND patternWindow_ = nullptr;  // holds the timer and the focus, so it stays for good
     bool displaysChanging_ = false; // a followDisplays is posted
 };
 
