@@ -7,8 +7,12 @@ set(GYRELLE_MAINTAINER "Gyrelle maintainers <maintainers@users.noreply.c-seed-38
 if(WIN32)
     configure_file(${packaging_dir}/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY
                    NEWLINE_STYLE CRLF)
+    # Released without its symbols: about half the size.
+    set(stripped ${CMAKE_BINARY_DIR}/release/gyrelle.scr)
     add_custom_target(windows-release
-        COMMAND ${packaging_dir}/windows/release.sh $<TARGET_FILE:gyrelle>
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/release
+        COMMAND ${CMAKE_STRIP} -o ${stripped} $<TARGET_FILE:gyrelle>
+        COMMAND ${packaging_dir}/windows/release.sh ${stripped}
                 ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_SOURCE_DIR}/data/icons/gyrelle.ico
                 ${packaging_dir}/windows/gyrelle.nsi ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/dist
         DEPENDS gyrelle VERBATIM)
@@ -58,6 +62,8 @@ set(CPACK_PACKAGE_CONTACT ${GYRELLE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs without their symbols and debug information, as Debian ships them.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

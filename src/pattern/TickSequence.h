@@ -20,10 +20,6 @@ public:
 
 private:
     // Only the quitting tick touches these.
-    class NoCursor final : public Cursor {
-    public:
-        int showCursor(bool) override { return 0; }
-    };
     class NoProcess final : public ProcessServices {
     public:
         bool previousInstanceRunning(std::string_view) override { return false; }
@@ -33,7 +29,7 @@ private:
 
     ClockRandomSource random_;
     Settings settings_;
-    NoCursor cursor_;
+    CountingCursor cursor_;
     NoProcess process_;
     std::int64_t patternsDrawn_ = patternsDrawnAtLoad;
 };

@@ -32,6 +32,7 @@ Curve curveOf(const PatternParams& p) {
     const double wheelRadius = p.wheelTeeth * radiusPerTooth;
     const double ratio = static_cast<double>(p.ringTeeth) / p.wheelTeeth;
     Curve c{p.centerX, p.centerY, 0, p.penRatio * wheelRadius, 0, 0};
+    // The ring turns after which the curve closes; the sweep goes one turn further.
     int turns = 0;
     if (p.kind == PatternKind::Outside) {
         c.orbit = ringRadius + wheelRadius;
@@ -47,8 +48,8 @@ Curve curveOf(const PatternParams& p) {
     return c;
 }
 
-// (cos a, sin a) for an angle that grows by a fixed step: turned by the step's rotation,
-// and recomputed outright every few steps so the rounding of the turns never accumulates.
+// (cos a, sin a) for an angle that grows by a fixed step: advanced by the step's rotation,
+// and recomputed outright every few steps so the rounding of the steps never accumulates.
 // The points agree with cos and sin evaluated at every step to within a few double
 // rounding errors, far below what single precision can show, at a tenth of the cost.
 class Rotation {
@@ -56,7 +57,7 @@ public:
     explicit Rotation(double angleStep)
         : stepCos_(std::cos(angleStep)), stepSin_(std::sin(angleStep)) {}
 
-    void turn() {
+    void advance() {
         const double c = cos_ * stepCos_ - sin_ * stepSin_;
         sin_ = sin_ * stepCos_ + cos_ * stepSin_;
         cos_ = c;
@@ -83,15 +84,15 @@ template <typename Visit> void sweep(const Curve& c, Visit&& visit) {
     visit(c.centerX + c.orbit + c.pen, c.centerY, true);
     Rotation orbit(step);
     Rotation pen(c.frequency * step);
-    int turns = 0;
+    int stepsSinceExact = 0;
     for (double t = step; t <= c.end; t += step) {
-        if (++turns == stepsBetweenExactAngles) {
-            turns = 0;
+        if (++stepsSinceExact == stepsBetweenExactAngles) {
+            stepsSinceExact = 0;
             orbit.setAngle(t);
             pen.setAngle(c.frequency * t);
         } else {
-            orbit.turn();
-            pen.turn();
+            orbit.advance();
+            pen.advance();
         }
         visit(c.centerX + c.orbit * orbit.cos() + c.pen * pen.cos(),
               c.centerY + c.orbit * orbit.sin() + c.pen * pen.sin(), false);

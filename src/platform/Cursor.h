@@ -11,4 +11,14 @@ public:
     virtual int showCursor(bool show) = 0;
 };
 
+// Keeps the display count but changes nothing: for a saver whose cursor is another's (the
+// daemon that owns the window it draws in) and for drawing with no display at all.
+class CountingCursor final : public Cursor {
+public:
+    int showCursor(bool show) override { return displayCount_ += show ? 1 : -1; }
+
+private:
+    int displayCount_ = 0;
+};
+
 } // namespace gyrelle

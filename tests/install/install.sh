@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The installed tree: `cmake --install` of the build into a temporary prefix gives both
-# programs, stripped and runnable, a valid desktop entry naming the icon, the icon in every
+# The installed tree: `cmake --install --strip` of the build into a temporary prefix gives
+# both programs, stripped and runnable (a plain install keeps their symbols), a valid desktop entry naming the icon, the icon in every
 # size of the hicolor theme, the entry the MATE and Xfce screen savers list with the program
 # linked where they look for it, both manual pages and the copyright and changelog.
 # Usage: tests/install/install.sh BUILD_DIR
@@ -16,12 +16,14 @@ fail() {
 
 command -v desktop-file-validate >/dev/null ||
     fail "desktop-file-validate is missing (scripts/deps test installs it)"
-cmake --install "$build" --prefix "$prefix" >"$work/log" 2>&1 || fail "$(cat "$work/log")"
+cmake --install "$build" --prefix "$work/plain" >"$work/log" 2>&1 || fail "$(cat "$work/log")"
+cmake --install "$build" --prefix "$prefix" --strip >"$work/log" 2>&1 || fail "$(cat "$work/log")"
 
 for program in gyrelle gyrelle-render; do
     file="$prefix/bin/$program"
     [ -x "$file" ] || fail "$program not installed"
     ! readelf -S "$file" | grep -qE '\.(symtab|debug_info)' || fail "$program is not stripped"
+    readelf -S "$work/plain/bin/$program" | grep -q '\.symtab' || fail "$program stripped unasked"
 done
 "$prefix/bin/gyrelle-render" --version >/dev/null || fail "installed gyrelle-render does not run"
 mkdir -m 700 "$work/runtime"

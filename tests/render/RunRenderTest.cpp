@@ -55,7 +55,7 @@ protected:
     int run(const std::vector<std::string>& args, bool rasterFails = false) {
         out.str("");
         err.str("");
-        const RasterFactory factory = [rasterFails](int w, int h, std::string&) {
+        const PictureMaker factory = [rasterFails](int w, int h) {
             return std::make_unique<FakeRaster>(w, h, rasterFails);
         };
         return runRender({args.begin(), args.end()}, out, err, factory);
@@ -116,13 +116,17 @@ TEST_F(RunRender, FailuresExitWithTwoAndWriteNothing) {
     }
 }
 
-TEST_F(RunRender, WithoutAPictureMakerAskingForPngIsAnError) {
-    out.str("");
-    err.str("");
-    const std::vector<std::string> args{"--seed", "1", "-o", path("p.png")};
-    EXPECT_EQ(runRender({args.begin(), args.end()}, out, err, RasterFactory{}), 2);
-    EXPECT_THAT(err.str(), HasSubstr("cannot write PNG files"));
-    EXPECT_THAT(entries(), IsEmpty());
+// The tool's own picture, with no toolkit: a PNG file of the size asked for (its pixels are
+// checked against the saver's surface through the real executable, in PngTest).
+TEST_F(RunRender, TheToolsOwnPictureIsAPngOfTheSizeAskedFor) {
+    const std::vector<std::string> args{"--seed", "1", "--size", "300x200", "-o", path("p.png")};
+    ASSERT_EQ(runRender({args.begin(), args.end()}, out, err), 0) << err.str();
+    const std::string png = readFile(path("p.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    // The header chunk: its length, its name, then width and height in four bytes each.
+    EXPECT_EQ(png.substr(8, 16), std::string("\0\0\0\x0dIHDR\0\0\x01\x2c\0\0\0\xc8", 16));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"p.png"}));
 }
 
 TEST_F(RunRender, HelpAndVersionGoToStandardOutput) {
@@ -188,7 +192,7 @@ TEST_F(RunRender, AnOutputThatIsNoOrdinaryFileIsWrittenInPlace) {
 }
 
 TEST_F(RunRender, WantOfMemoryIsExitTwoAndLeavesNoFile) {
-    const RasterFactory noMemory = [](int, int, std::string&) -> std::unique_ptr<RasterPicture> {
+    const PictureMaker noMemory = [](int, int) -> std::unique_ptr<RasterPicture> {
         throw std::bad_alloc();
     };
     const std::vector<std::string> args{"--seed", "1", "--svg", path("p.svg"), "-o", path("p.png")};

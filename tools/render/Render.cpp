@@ -32,6 +32,10 @@ void drawOne(const ExplicitDrawing& pattern, DrawingSurface& surface) {
     tracePattern(surface, pattern);
 }
 
+std::string cannotWrite(const std::filesystem::path& path, const std::error_code& reason) {
+    return "cannot write '" + path.string() + "': " + reason.message();
+}
+
 int fail(std::ostream& err, const std::string& message) {
     err << "gyrelle-render: " << message << '\n';
     return usageError;
@@ -64,22 +68,28 @@ bool separateFiles(const Outputs& outputs, std::string& error) {
 }
 
 // Creates every requested file and surface before anything is drawn, so a bad path fails fast.
-bool prepare(const RenderOptions& o, const RasterFactory& makeRaster, Outputs& outputs,
+bool prepare(const RenderOptions& o, const PictureMaker& makePicture, Outputs& outputs,
              std::string& error) {
     const auto open = [&](const std::string& path, std::unique_ptr<PendingFile>& file) {
-        return path.empty() || (file = PendingFile::create(path, error)) != nullptr;
+        if (path.empty()) {
+            return true;
+        }
+        std::error_code failure;
+        if (!(file = PendingFile::create(path, failure))) {
+            error = cannotWrite(path, failure);
+        }
+        return file != nullptr;
     };
     if (!open(o.pngPath, outputs.png) || !open(o.svgPath, outputs.svg) ||
         !open(o.pointsPath, outputs.points) || !separateFiles(outputs, error)) {
         return false;
     }
     if (outputs.png) {
-        if (!makeRaster) {
-            error = "this build cannot write PNG files; use --svg or --points";
-            return false;
-        }
-        outputs.raster = makeRaster(o.imageWidth, o.imageHeight, error);
-        if (!outputs.raster) {
+        try {
+            outputs.raster = makePicture(o.imageWidth, o.imageHeight);
+        } catch (const std::bad_alloc&) {
+            error = "not enough memory for a " + std::to_string(o.imageWidth) + "x" +
+                    std::to_string(o.imageHeight) + " picture";
             return false;
         }
     }
@@ -101,23 +111,24 @@ bool finishAll(Outputs& outputs, std::string& error) {
     }
     // Every file is complete on disk before the first one takes its target's name.
     const auto files = {outputs.png.get(), outputs.svg.get(), outputs.points.get()};
-    for (PendingFile* file : files) {
-        if (file != nullptr && !file->close(error)) {
-            return false;
-        }
-    }
-    for (PendingFile* file : files) {
-        if (file != nullptr && !file->commit(error)) {
-            return false;
+    for (const auto step : {&PendingFile::close, &PendingFile::commit}) {
+        for (PendingFile* file : files) {
+            if (file == nullptr) {
+                continue;
+            }
+            if (const std::error_code failure = (file->*step)()) {
+                error = cannotWrite(file->target(), failure);
+                return false;
+            }
         }
     }
     return true;
 }
 
-int drawAndWrite(const RenderOptions& options, std::ostream& err, const RasterFactory& makeRaster) {
+int drawAndWrite(const RenderOptions& options, std::ostream& err, const PictureMaker& makePicture) {
     Outputs outputs;
     std::string error;
-    if (!prepare(options, makeRaster, outputs, error)) {
+    if (!prepare(options, makePicture, outputs, error)) {
         return fail(err, error);
     }
     std::vector<DrawingSurface*> surfaces;
@@ -150,7 +161,7 @@ void drawRequested(const RenderOptions& options, DrawingSurface& surface) {
 }
 
 int runRender(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
-              const RasterFactory& makeRaster) {
+              const PictureMaker& makePicture) {
     const Command command = parseCommand(args);
     switch (command.action) {
     case Command::Action::ShowHelp:
@@ -166,7 +177,7 @@ int runRender(const std::vector<std::string_view>& args, std::ostream& out, std:
         break;
     }
     try {
-        return drawAndWrite(command.options, err, makeRaster);
+        return drawAndWrite(command.options, err, makePicture);
     } catch (const std::bad_alloc&) {
         // Every output unwound with its temporary file.
         return fail(err, "not enough memory for this drawing");

@@ -15,7 +15,7 @@ namespace gyrelle::render {
 // Draws what the options ask for on `surface`, exactly as the saver's ticks and tracer do.
 void drawRequested(const RenderOptions& options, DrawingSurface& surface);
 
-// A picture in memory that can be written as PNG; the toolkit supplies it.
+// A picture in memory that can be written as PNG.
 class RasterPicture {
 public:
     virtual ~RasterPicture() = default;
@@ -23,13 +23,15 @@ public:
     virtual bool writePng(std::ostream& out, std::string& error) = 0;
 };
 
-// Makes a black picture of the given size, or returns null and says why.
-using RasterFactory =
-    std::function<std::unique_ptr<RasterPicture>(int width, int height, std::string& error)>;
+// Makes a black picture of the given size; throws std::bad_alloc without the memory for it.
+using PictureMaker = std::function<std::unique_ptr<RasterPicture>(int width, int height)>;
+
+// The tool's own: the saver's rasteriser, encoded by libpng.
+std::unique_ptr<RasterPicture> makePngPicture(int width, int height);
 
 // The whole program: parses `args`, draws, and writes every output or none. Returns the exit
 // code: 0, or 2 for a bad command line or an output that cannot be written.
 int runRender(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err,
-              const RasterFactory& makeRaster);
+              const PictureMaker& makePicture = makePngPicture);
 
 } // namespace gyrelle::render

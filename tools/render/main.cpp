@@ -1,4 +1,3 @@
-#include "render/RasterFactory.h"
 #include "render/Render.h"
 
 #include <exception>
@@ -9,8 +8,7 @@
 int main(int argc, char** argv) {
     try {
         const std::vector<std::string_view> args(argv + 1, argv + argc);
-        return gyrelle::render::runRender(args, std::cout, std::cerr,
-                                          gyrelle::render::rasterFactory());
+        return gyrelle::render::runRender(args, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "gyrelle-render: " << e.what() << '\n';
         return 1;

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -18,13 +17,23 @@ namespace fs = std::filesystem;
 
 using namespace std::chrono_literals;
 
-constexpr int maxLinkDepth = 40;
 // A long drawing keeps its files unwritten until the end; none takes a day.
 constexpr TemporaryKind renderTemporary = {".gyrelle-render-", ".part", 24h};
 
-std::string cannotWrite(const fs::path& path, const std::string& reason) {
-    return "cannot write '" + path.string() + "': " + reason;
-}
+class OutputFileCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "output file"; }
+
+    std::string message(int value) const override {
+        switch (static_cast<OutputFileError>(value)) {
+        case OutputFileError::namesAFolder:
+            return "it names a folder, not a file";
+        case OutputFileError::tooManyOutputs:
+            return "too many outputs";
+        }
+        return "Unknown error";
+    }
+};
 
 // A name beside the destination, so that any name that is legal for the output is legal here
 // too, and that no other run picks at the same moment. What killed runs left there goes first.
@@ -35,57 +44,34 @@ fs::path temporaryBeside(const fs::path& destination) {
 
 // The check the system makes when a file is opened for writing in place: a file its user may
 // not write is not replaced either, though the folder would allow it.
-bool mayReplace(const fs::path& target, const fs::path& destination, std::string& error) {
+std::error_code mayReplace(const fs::path& destination) {
     if (::faccessat(AT_FDCWD, destination.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT) {
-        return true;
+        return {};
     }
-    error = cannotWrite(target, std::strerror(errno));
-    return false;
-}
-
-// Where the chain of symbolic links starting at `path` ends; `path` when it is no link.
-bool followLinks(const fs::path& path, fs::path& end, std::string& error) {
-    end = path;
-    for (int depth = 0; depth <= maxLinkDepth; ++depth) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(end, ec))) {
-            return true;
-        }
-        const fs::path link = fs::read_symlink(end, ec);
-        if (ec) {
-            error = cannotWrite(path, ec.message());
-            return false;
-        }
-        end = link.is_absolute() ? link : end.parent_path() / link;
-    }
-    error = cannotWrite(path, std::strerror(ELOOP));
-    return false;
+    return lastError();
 }
 
 } // namespace
+
+const std::error_category& outputFileCategory() {
+    static const OutputFileCategory category;
+    return category;
+}
+
+std::error_code make_error_code(OutputFileError error) {
+    return {static_cast<int>(error), outputFileCategory()};
+}
 
 DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
-DescriptorBuffer::~DescriptorBuffer() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
 bool DescriptorBuffer::writeBuffered() {
-    const char* next = pbase();
-    while (next < pptr() && error_ == 0) {
-        const ssize_t count = ::write(fd_, next, static_cast<std::size_t>(pptr() - next));
-        if (count < 0 && errno != EINTR) {
-            error_ = errno;
-        } else if (count > 0) {
-            next += count;
-        }
+    if (!error_) {
+        error_ = writeAll(fd_.get(), {pbase(), static_cast<std::size_t>(pptr() - pbase())});
     }
     setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return error_ == 0;
+    return !error_;
 }
 
 DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
@@ -103,12 +89,12 @@ int DescriptorBuffer::sync() {
     return writeBuffered() ? 0 : -1;
 }
 
-int DescriptorBuffer::close() {
+std::error_code DescriptorBuffer::close() {
     writeBuffered();
-    if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) {
-        error_ = errno;
+    const std::error_code closing = fd_.close();
+    if (!error_) {
+        error_ = closing;
     }
-    fd_ = -1;
     return error_;
 }
 
@@ -116,19 +102,22 @@ PendingFile::PendingFile(fs::path target, fs::path destination, fs::path tempora
     : target_(std::move(target)), destination_(std::move(destination)),
       temporary_(std::move(temporary)), buffer_(fd), stream_(&buffer_) {}
 
-std::unique_ptr<PendingFile> PendingFile::create(const fs::path& target, std::string& error) {
-    fs::path destination;
-    if (!followLinks(target, destination, error)) {
+std::unique_ptr<PendingFile> PendingFile::create(const fs::path& target, std::error_code& error) {
+    // A chain of links is written through to its end; whatever lstat could not examine there
+    // is left to the open below to report.
+    LinkEnd end;
+    if ((error = followLinks(target, end))) {
         return nullptr;
     }
+    const fs::path& destination = end.path;
     std::error_code ec;
     const fs::file_status status = fs::status(destination, ec);
     if (target.filename().empty() || fs::is_directory(status)) {
-        error = cannotWrite(target, "it names a folder, not a file");
+        error = OutputFileError::namesAFolder;
         return nullptr;
     }
     const bool inPlace = fs::exists(status) && !fs::is_regular_file(status);
-    if (!inPlace && fs::exists(status) && !mayReplace(target, destination, error)) {
+    if (!inPlace && fs::exists(status) && (error = mayReplace(destination))) {
         return nullptr;
     }
     const fs::path temporary = inPlace ? fs::path() : temporaryBeside(destination);
@@ -136,15 +125,16 @@ std::unique_ptr<PendingFile> PendingFile::create(const fs::path& target, std::st
                        ? ::open(destination.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
                        : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = cannotWrite(target, std::strerror(errno));
+        error = lastError();
         return nullptr;
     }
     if (!inPlace && !removeOnEndingSignal(temporary)) {
         ::close(fd);
         ::unlink(temporary.c_str());
-        error = cannotWrite(target, "too many outputs");
+        error = OutputFileError::tooManyOutputs;
         return nullptr;
     }
+    error.clear();
     return std::unique_ptr<PendingFile>(new PendingFile(target, destination, temporary, fd));
 }
 
@@ -156,30 +146,25 @@ PendingFile::~PendingFile() {
     }
 }
 
-bool PendingFile::close(std::string& error) {
+std::error_code PendingFile::close() {
     if (closed_) {
-        return true;
+        return {};
     }
     closed_ = true;
     stream_.flush();
-    if (const int failure = buffer_.close()) {
-        error = cannotWrite(target_, std::strerror(failure));
-        return false;
-    }
-    return true;
+    return buffer_.close();
 }
 
-bool PendingFile::commit(std::string& error) {
-    if (!close(error)) {
-        return false;
+std::error_code PendingFile::commit() {
+    if (const std::error_code error = close()) {
+        return error;
     }
     if (!temporary_.empty() && ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
-        error = cannotWrite(target_, std::strerror(errno));
-        return false;
+        return lastError();
     }
     committed_ = true;
     keepOnEndingSignal(temporary_);
-    return true;
+    return {};
 }
 
 } // namespace gyrelle

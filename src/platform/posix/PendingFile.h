@@ -1,25 +1,34 @@
 #pragma once
 
+#include "platform/posix/PosixFile.h"
+
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <streambuf>
-#include <string>
+#include <system_error>
 
 namespace gyrelle {
+
+// Reasons an output cannot be written that the system has no error number for.
+enum class OutputFileError {
+    namesAFolder = 1, // the name given is a folder's, or ends in a slash
+    tooManyOutputs,   // more than the ending signals' handler can remove
+};
+const std::error_category& outputFileCategory();
+std::error_code make_error_code(OutputFileError error);
 
 // An output stream onto a file descriptor that keeps the system's reason for the first write
 // that failed, so the message can name the file and the cause.
 class DescriptorBuffer final : public std::streambuf {
 public:
     explicit DescriptorBuffer(int fd);
-    ~DescriptorBuffer() override;
     DescriptorBuffer(const DescriptorBuffer&) = delete;
     DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
 
-    // Writes what is buffered and closes; the first error number, or 0.
-    int close();
+    // Writes what is buffered and closes; the first error, or none.
+    std::error_code close();
 
 protected:
     int_type overflow(int_type c) override;
@@ -28,8 +37,8 @@ protected:
 private:
     bool writeBuffered();
 
-    int fd_;
-    int error_ = 0;
+    FileDescriptor fd_;
+    std::error_code error_;
     std::array<char, 64 * 1024> buffer_{};
 };
 
@@ -43,18 +52,20 @@ class PendingFile {
 public:
     // Opens the file to write; on failure returns null and says why in `error`.
     static std::unique_ptr<PendingFile> create(const std::filesystem::path& target,
-                                               std::string& error);
+                                               std::error_code& error);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
     std::ostream& stream() { return stream_; }
+    // The name it was asked for, which messages give.
+    const std::filesystem::path& target() const { return target_; }
     // The file that is written in the end, links followed: two outputs must not share it.
     const std::filesystem::path& destination() const { return destination_; }
-    // Writes out and closes the temporary file; false when anything written was lost.
-    bool close(std::string& error);
+    // Writes out and closes the temporary file; an error when anything written was lost.
+    std::error_code close();
     // Puts the closed file in place of the target.
-    bool commit(std::string& error);
+    std::error_code commit();
 
 private:
     PendingFile(std::filesystem::path target, std::filesystem::path destination,
@@ -70,3 +81,5 @@ private:
 };
 
 } // namespace gyrelle
+
+template <> struct std::is_error_code_enum<gyrelle::OutputFileError> : std::true_type {};

@@ -2,6 +2,7 @@
 // exclusive, flushed and atomic, and that signals cannot cut short.
 #include "platform/SettingsFileSystem.h"
 #include "platform/posix/EndingSignals.h"
+#include "platform/posix/PosixFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,37 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int maxLinkDepth = 40;
 constexpr mode_t ownerReadWrite = S_IRUSR | S_IWUSR;
 constexpr mode_t newFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
-// Closes on every way out of a scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    // The close is checked: a write can still fail there.
-    std::error_code close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? std::error_code() : lastError();
-    }
-
-private:
-    int fd_;
-};
 
 std::error_code readAll(int fd, std::size_t limit, std::string& text) {
     char chunk[64 * 1024];
@@ -63,20 +35,6 @@ std::error_code readAll(int fd, std::size_t limit, std::string& text) {
             return SettingsFileError::tooLarge;
         }
     }
-}
-
-std::error_code writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t count = ::write(fd, text.data(), text.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return lastError();
-        }
-        text.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return {};
 }
 
 // The permissions the new file gets: the old file's, but never fewer than read and write for
@@ -138,30 +96,22 @@ std::error_code readOrdinaryFile(const fs::path& path, std::size_t limit, std::s
 }
 
 std::error_code findSaveTarget(const fs::path& path, fs::path& target) {
-    target = path;
-    for (int depth = 0;; ++depth) {
-        struct stat status = {};
-        if (::lstat(target.c_str(), &status) != 0) {
-            return errno == ENOENT ? std::error_code() : lastError(); // a missing file is made
-        }
-        if (S_ISREG(status.st_mode)) {
-            // The check the system makes when the file is opened for writing in place.
-            return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? std::error_code()
-                                                                                : lastError();
-        }
-        if (!S_ISLNK(status.st_mode)) {
-            return SettingsFileError::notAnOrdinaryFile;
-        }
-        if (depth == maxLinkDepth) {
-            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-        }
-        std::error_code error;
-        const fs::path link = fs::read_symlink(target, error);
-        if (error) {
-            return error;
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
+    LinkEnd end;
+    const std::error_code error = followLinks(path, end);
+    target = end.path;
+    if (error) {
+        return error;
     }
+    if (end.unexamined) { // a missing file is made
+        return end.unexamined == std::errc::no_such_file_or_directory ? std::error_code()
+                                                                      : end.unexamined;
+    }
+    if (end.type != S_IFREG) {
+        return SettingsFileError::notAnOrdinaryFile;
+    }
+    // The check the system makes when the file is opened for writing in place.
+    return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? std::error_code()
+                                                                        : lastError();
 }
 
 std::error_code replaceFile(const fs::path& target, const fs::path& temporary,

@@ -1,5 +1,7 @@
 #include "platform/posix/UserLock.h"
 
+#include "platform/posix/PosixFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,10 +15,6 @@ namespace gyrelle {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
 
 bool isNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||

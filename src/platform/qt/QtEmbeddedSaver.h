@@ -15,15 +15,6 @@
 
 namespace gyrelle {
 
-// Keeps the display count but changes nothing: the daemon that owns the window owns the cursor.
-class CountingCursor final : public Cursor {
-public:
-    int showCursor(bool show) override { return displayCount_ += show ? 1 : -1; }
-
-private:
-    int displayCount_ = 0;
-};
-
 // Shows the pattern image in a window that lets input and focus pass to the window beneath.
 class QtEmbeddedView final : public QWidget {
 public:

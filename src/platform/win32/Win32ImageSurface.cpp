@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
+#include <new>
 
 namespace gyrelle {
 
@@ -18,6 +18,20 @@ void Win32ImageSurface::resize(int width, int height, double pixelRatio) {
     release();
     width = std::max(width, 1);
     height = std::max(height, 1);
+    std::uint32_t* const pixels = makePicture(width, height);
+    // This runs inside the window procedure too, which no exception may leave. Without memory
+    // for the picture the surface has no pixels and draws nothing, as the Qt saver's does.
+    try {
+        pixels_.emplace(pixels, pixels == nullptr ? 0 : width, pixels == nullptr ? 0 : height,
+                        width, pixelRatio);
+    } catch (const std::bad_alloc&) {
+        release();
+        pixels_.emplace(nullptr, 0, 0, 0, pixelRatio);
+    }
+    pixels_->setDrawWidth(drawWidth_);
+}
+
+std::uint32_t* Win32ImageSurface::makePicture(int width, int height) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -30,15 +44,14 @@ void Win32ImageSurface::resize(int width, int height, double pixelRatio) {
     bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (memory_ == nullptr || bitmap_ == nullptr || bits == nullptr) {
         release();
-        throw std::runtime_error("no memory for the saver's picture");
+        return nullptr;
     }
     previous_ = SelectObject(memory_, bitmap_);
     auto* const pixels = static_cast<std::uint32_t*>(bits);
     std::memset(pixels, 0,
                 static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
                     sizeof(std::uint32_t));
-    pixels_.emplace(pixels, width, height, width, pixelRatio);
-    pixels_->setDrawWidth(drawWidth_);
+    return pixels;
 }
 
 void Win32ImageSurface::setDrawWidth(int width) {
@@ -60,6 +73,9 @@ void Win32ImageSurface::release() {
 }
 
 void Win32ImageSurface::paint(HDC target, const RECT& area) const {
+    if (memory_ == nullptr) {
+        return; // no picture: the window's black background shows
+    }
     GdiFlush(); // the raster wrote the bits directly
     BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_,
            area.left, area.top, SRCCOPY);

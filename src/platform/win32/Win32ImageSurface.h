@@ -19,8 +19,13 @@ public:
     Win32ImageSurface(const Win32ImageSurface&) = delete;
     Win32ImageSurface& operator=(const Win32ImageSurface&) = delete;
 
-    // A new black picture of this size, as on a fresh start; the pen keeps its width.
+    // A new black picture of this size, as on a fresh start; the pen keeps its width. Where
+    // the system has no memory for it there is no picture until the next resize: drawing does
+    // nothing and the window shows its black background. Never throws (it runs inside the
+    // window procedure on a display change).
     void resize(int width, int height, double pixelRatio);
+    // Whether the last resize got its picture.
+    bool hasPicture() const { return memory_ != nullptr; }
 
     void setScale(double x1, double y1, double x2, double y2) override {
         pixels_->setScale(x1, y1, x2, y2);
@@ -40,6 +45,8 @@ public:
     void paint(HDC target, const RECT& area) const;
 
 private:
+    // A black DIB section selected into a memory DC; null, with neither, when it cannot be had.
+    std::uint32_t* makePicture(int width, int height);
     void release();
 
     HDC memory_ = nullptr;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/win32/Resources.h"
 #include "platform/win32/Win32.h"
 
 namespace gyrelle {
 
-// The icon resource: 100, the number screen savers give their icon (see gyrelle.rc).
-constexpr int appIconResource = 100;
+// The icon resource, as gyrelle.rc numbers it.
+constexpr int appIconResource = GYRELLE_ICON_RESOURCE;
 
 // Registers a window class of ours: the program's icon, the arrow cursor, `background`, and
 // `Owner::handle` receiving every message once the window is created with the owner as its

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the settings file and the render tool's outputs share of the POSIX file calls: the
+// error of the call that failed, a descriptor closed on every way out, a write that finishes,
+// and the walk along a chain of symbolic links. What each does at the chain's end is its own
+// policy and stays with it.
+
+#include <filesystem>
+#include <string_view>
+#include <sys/types.h>
+#include <system_error>
+
+namespace gyrelle {
+
+// The reason the system gave for the call that just failed (errno).
+std::error_code lastError();
+
+// Closes on every way out of a scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    // The close is checked: a write can still fail there. Closing twice is no error.
+    std::error_code close();
+
+private:
+    int fd_;
+};
+
+// Writes all of `text`, carrying on after a signal cuts a write short.
+std::error_code writeAll(int fd, std::string_view text);
+
+// The end of a chain of symbolic links: the first name in it that is no link, as lstat saw it.
+struct LinkEnd {
+    std::filesystem::path path;
+    std::error_code unexamined; // why lstat failed there (no_such_file_or_directory: nothing)
+    mode_t type = 0;            // its kind (the S_IFMT bits) when lstat succeeded
+};
+
+// Follows the links from `start` as the system would, relative ones from the link's folder.
+// Fails when a link cannot be read or after as many links as the system follows (40).
+std::error_code followLinks(const std::filesystem::path& start, LinkEnd& end);
+
+} // namespace gyrelle
