@@ -124,14 +124,22 @@ void floorOf(benchmark::State& state, Size size, int penWidth) {
                         span.length, span.pixel);
         }
     };
+    std::vector<double> clears;
     timeRecorded(state, [&](std::size_t i) {
         if (floor[i].clears) {
+            const auto start = std::chrono::steady_clock::now();
             std::memset(pixels, 0, image.pixels.size() * sizeof(std::uint32_t));
+            benchmark::ClobberMemory();
+            const auto stop = std::chrono::steady_clock::now();
+            clears.push_back(std::chrono::duration<double, std::nano>(stop - start).count());
         }
         store(floor[i].drawn);
         benchmark::DoNotOptimize(pixels);
         benchmark::ClobberMemory();
     });
+    // The memset among the ticks, where the caches hold what the ticks left there.
+    clears.erase(clears.begin());
+    state.counters["clear_median_ns"] = percentile(clears, 0.5);
 }
 
 #if GYRELLE_BENCH_QT

@@ -64,7 +64,7 @@ void printPeerTable(const std::map<std::string, Measured>& results, std::ostream
     out << "\nThe same seeded ticks, in memset fills of the whole image (median of the "
            "repetitions)\n";
     out << "size       width | median tick: gyrelle  qpainter    cairo    floor | gyrelle / floor"
-           "  / cairo | mean tick: gyrelle    floor | clear\n";
+           "  / cairo | mean tick: gyrelle    floor | clear: gyrelle  floor\n";
     for (const Cell& cell : cells) {
         const double gyrelle = cell.inFills("gyrelle", "tick_median_ns");
         const double floor = cell.inFills("floor", "tick_median_ns");
@@ -72,15 +72,17 @@ void printPeerTable(const std::map<std::string, Measured>& results, std::ostream
         char line[240];
         std::snprintf(
             line, sizeof line,
-            "%-10s %5d | %20.3f %9.3f %8.3f %8.3f | %15.2f %8.2f | %18.3f %8.3f | %5.2f\n",
+            "%-10s %5d | %20.3f %9.3f %8.3f %8.3f | %15.2f %8.2f | %18.3f %8.3f | %14.2f %6.2f\n",
             cell.size.substr(6).c_str(), cell.pen, gyrelle,
             cell.inFills("qpainter", "tick_median_ns"), cairo, floor, gyrelle / floor,
             gyrelle / cairo, cell.inFills("gyrelle", "tick_mean_ns"),
-            cell.inFills("floor", "tick_mean_ns"), cell.inFills("gyrelle", "clear_median_ns"));
+            cell.inFills("floor", "tick_mean_ns"), cell.inFills("gyrelle", "clear_median_ns"),
+            cell.inFills("floor", "clear_median_ns"));
         out << line;
     }
-    out << "(\"clear\": Gyrelle's clear after ten patterns; the floor clears by the unit itself, a "
-           "memset of the whole image)\n";
+    out << "(\"clear\": Gyrelle's clear after ten patterns, and the floor's, the unit's memset of "
+           "the "
+           "whole image, timed among the ticks)\n";
     for (const Cell& cell : cells) {
         const std::string name = cell.size.substr(6) + ", width " + std::to_string(cell.pen);
         const double gyrelle = cell.inFills("gyrelle", "tick_median_ns");

@@ -26,6 +26,27 @@ double pixelsPerUnit(double from, double to, double size) {
     return span == 0 ? 0 : size / span;
 }
 
+// Fills `count` pixels black as fast as the memory takes them: on x86 by the processor's own
+// string store, which writes whole cache lines without reading them first (as memset does for
+// bytes); a loop of 4-byte stores ran at a sixth of its speed.
+void fillBlack(std::uint32_t* pixels, std::size_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("rep stosl" : "+D"(pixels), "+c"(count) : "a"(black) : "memory");
+#else
+    std::fill_n(pixels, count, black);
+#endif
+}
+
+// Fills a row of pieces' pixels black: whole pieces of 16 pixels, each a fixed-size fill the
+// compiler writes as a few vector stores, then what is left at the image's right edge.
+void fillPieces(std::uint32_t* pixels, int count) {
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        std::fill_n(pixels + x, 16, black);
+    }
+    std::fill_n(pixels + x, count - x, black);
+}
+
 // Far outside the image nothing shows; bounding keeps the pixel arithmetic in range.
 constexpr double farAway = 1e6;
 
@@ -82,8 +103,12 @@ void PixelSurface::clear() {
         return;
     }
     changes_.clearDrawn([&](const PixelRect& run) {
+        if (run.width == width_ && stride_ == width_) { // rows one after another in memory
+            fillBlack(row(run.y), static_cast<std::size_t>(run.width) * run.height);
+            return;
+        }
         for (int y = run.y; y < run.y + run.height; ++y) {
-            std::fill_n(row(y) + run.x, run.width, black);
+            fillPieces(row(y) + run.x, run.width);
         }
     });
 }

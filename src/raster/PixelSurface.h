@@ -25,7 +25,8 @@ namespace gyrelle {
 // Points that are not finite draw nothing; points far outside are bounded first.
 //
 // A clear fills the whole buffer the first time (and after setPixels); after that, the buffer
-// being the surface's own, it fills only the pieces drawn since the last clear.
+// being the surface's own, it fills only the pieces drawn since the last clear (a row of pieces
+// mostly drawn whole, its other pixels being black already), and reports just those pieces.
 //
 // Wide strokes of one colour gather in a coverage mask and reach the pixels together when the
 // colour changes or on flush; every other call flushes first. Painting the union of a
