@@ -1,6 +1,7 @@
 #include "raster/PixelSurface.h"
 
 #include "raster/StepWriters.h"
+#include "raster/VectorCapsule.h"
 #include "raster/VectorSteps.h"
 
 #include <algorithm>
@@ -54,6 +55,33 @@ bool isFinite(raster::Point p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
+// A wide stroke's spans set in the mask. The stroke's bounds are gathered here and widen the
+// mask's once: widening them row by row chained every row to the last through memory.
+struct MaskSpans {
+    CoverageMask& mask;
+    int top, bottom, left, right;
+    void operator()(int y, int first, int last) {
+        mask.setSpan(y, first, last);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+};
+
+// The rows four at a time where the processor has AVX2 (a stroke 17 pixels wide spans some 25
+// rows), compiled for it with everything it calls.
+// The spans are joined row by row to those of the strokes before (a run of segments covers
+// each row with overlapping spans), and reach the mask when they leave a gap or on flush.
+#if GYRELLE_VECTOR_STEPS
+__attribute__((target("avx2"), flatten)) void
+joinCapsuleVector(const raster::CapsuleShape& shape, raster::RowUnion& rows, MaskSpans& spans) {
+    raster::VectorCapsule::join(shape, rows, spans);
+}
+#else
+void joinCapsuleVector(const raster::CapsuleShape&, raster::RowUnion&, MaskSpans&) {}
+#endif
+
 } // namespace
 
 PixelSurface::PixelSurface(std::uint32_t* pixels, int width, int height,
@@ -62,7 +90,7 @@ PixelSurface::PixelSurface(std::uint32_t* pixels, int width, int height,
       height_(pixels == nullptr ? 0 : std::max(height, 0)), stride_(stridePixels),
       ratio_(std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1),
       map_{0, 0, ratio_, ratio_, static_cast<double>(width_), static_cast<double>(height_)},
-      mask_(width_, height_), changes_(width_, height_) {
+      mask_(width_, height_), rows_(height_), changes_(width_, height_) {
     allowVectorSteps(true);
 }
 
@@ -93,7 +121,8 @@ void PixelSurface::setScale(double x1, double y1, double x2, double y2) {
 // Once the whole buffer has been filled, only the pixels drawn since can differ from black:
 // a later clear fills just their pieces, and reports just them as changed.
 void PixelSurface::clear() {
-    mask_.discard(); // the clear covers whatever it held
+    mask_.discard(); // the clear covers whatever the mask and the rows held
+    rows_.discard();
     forgetLastEnd();
     if (height_ == 0) {
         return;
@@ -115,6 +144,7 @@ void PixelSurface::clear() {
 
 void PixelSurface::clearAll() {
     mask_.discard();
+    rows_.discard();
     forgetLastEnd();
     if (height_ == 0) {
         return;
@@ -131,6 +161,7 @@ void PixelSurface::clearAll() {
 
 void PixelSurface::assumeBlack() {
     mask_.discard();
+    rows_.discard();
     forgetLastEnd();
     if (height_ == 0) {
         return;
@@ -181,7 +212,16 @@ void PixelSurface::moveTo(float x, float y) {
     current_ = toDevice(x, y);
 }
 
+void PixelSurface::settleRows() {
+    MaskSpans spans{mask_, height_, -1, width_, -1};
+    rows_.settle(spans);
+    if (spans.bottom >= 0) {
+        mask_.include(spans.left, spans.top, spans.right, spans.bottom);
+    }
+}
+
 void PixelSurface::flush() {
+    settleRows();
     if (mask_.isEmpty()) {
         return;
     }
@@ -242,20 +282,19 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
     const bool continues = lastEndKnown_ && from.x == lastEnd_.x && from.y == lastEnd_.y;
     lastEnd_ = to;
     lastEndKnown_ = true;
-    // The stroke's bounds are gathered in locals and widen the mask's once: widening them
-    // row by row chained every row to the last through memory.
-    int top = height_, bottom = -1, left = width_, right = -1;
     mask_.makeBits();
-    raster::capsule(from, to, penPixels_ / 2.0, width_, height_, !continues,
-                    [&](int y, int first, int last) {
-                        mask_.setSpan(y, first, last);
-                        top = std::min(top, y);
-                        bottom = std::max(bottom, y);
-                        left = std::min(left, first);
-                        right = std::max(right, last);
-                    });
-    if (bottom >= 0) {
-        mask_.include(left, top, right, bottom);
+    const raster::CapsuleShape shape(from, to, penPixels_ / 2.0, width_, height_, !continues);
+    MaskSpans spans{mask_, height_, -1, width_, -1};
+    if (vectorSteps_) {
+        rows_.make();
+        joinCapsuleVector(shape, rows_, spans);
+    } else {
+        for (int y = shape.firstRow; y <= shape.lastRow; ++y) {
+            shape.row(y, spans);
+        }
+    }
+    if (spans.bottom >= 0) {
+        mask_.include(spans.left, spans.top, spans.right, spans.bottom);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/DrawingSurface.h"
 #include "raster/ChangedArea.h"
 #include "raster/CoverageMask.h"
+#include "raster/RowUnion.h"
 #include "raster/Strokes.h"
 
 #include <cstddef>
@@ -101,6 +102,8 @@ private:
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
     void forgetLastEnd() { lastEndKnown_ = false; }
+    // Sets the spans rows_ holds in the mask.
+    void settleRows();
 
     std::uint32_t* pixels_;
     int width_;
@@ -111,6 +114,9 @@ private:
     int penPixels_ = 1;
     raster::Point current_;
     CoverageMask mask_;
+    // Spans of wide strokes joined row by row before they reach the mask, where the processor
+    // has AVX2; empty when the mask is.
+    raster::RowUnion rows_;
     std::uint32_t maskPixel_ = 0;
     // Where the last wide stroke ended, while its disc there is painted in maskPixel_ at the
     // current width on these pixels.
