@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -80,6 +81,51 @@ joinCapsuleVector(const raster::CapsuleShape& shape, raster::RowUnion& rows, Mas
 }
 #else
 void joinCapsuleVector(const raster::CapsuleShape&, raster::RowUnion&, MaskSpans&) {}
+#endif
+
+// The pixels of the mask's set bits, where the processor has AVX2: each eight of a word with
+// any set are read, given the colour where set and written back, with no call per run; eight
+// that reach past the width are written one by one.
+#if GYRELLE_VECTOR_STEPS
+__attribute__((target("avx2"), flatten)) void drainVector(CoverageMask& mask, std::uint32_t* pixels,
+                                                          std::ptrdiff_t stride, int width,
+                                                          std::uint32_t pixel, PieceMarks marks) {
+    const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
+    const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    mask.drainWords([&](int y, int word, std::uint64_t bits) __attribute__((target("avx2"))) {
+        const int x0 = word << 6;
+        for (int piece = 0; piece < 64 / pieceWidth; ++piece) {
+            if (((bits >> (piece * pieceWidth)) & ((1u << pieceWidth) - 1)) != 0) {
+                marks.mark(x0 + piece * pieceWidth, y);
+            }
+        }
+        std::uint32_t* const at = pixels + y * stride + x0;
+        for (std::uint64_t rest = bits; rest != 0;) {
+            const int first = std::countr_zero(rest) & ~7;
+            const auto eight = static_cast<unsigned>(rest >> first) & 0xffu;
+            rest &= ~(std::uint64_t{0xff} << first);
+            if (x0 + first + 8 > width) {
+                for (int i = 0; i < 8; ++i) {
+                    if ((eight >> i & 1) != 0) {
+                        at[first + i] = pixel;
+                    }
+                }
+                continue;
+            }
+            auto* const target = reinterpret_cast<__m256i*>(at + first);
+            if (eight == 0xff) {
+                _mm256_storeu_si256(target, colour);
+                continue;
+            }
+            const __m256i set = _mm256_cmpeq_epi32(
+                _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(eight)), lanes), lanes);
+            _mm256_storeu_si256(target,
+                                _mm256_blendv_epi8(_mm256_loadu_si256(target), colour, set));
+        }
+    });
+}
+#else
+void drainVector(CoverageMask&, std::uint32_t*, std::ptrdiff_t, int, std::uint32_t, PieceMarks) {}
 #endif
 
 } // namespace
@@ -226,6 +272,10 @@ void PixelSurface::flush() {
         return;
     }
     changes_.include(mask_.left(), mask_.top(), mask_.right(), mask_.bottom());
+    if (vectorSteps_) {
+        drainVector(mask_, pixels_, stride_, width_, maskPixel_, changes_.marks());
+        return;
+    }
     // A run lies within one mask word: at most 64 pixels, copied from a row of the colour.
     std::array<std::uint32_t, 64> colored;
     colored.fill(maskPixel_);
