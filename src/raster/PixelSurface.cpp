@@ -72,15 +72,62 @@ struct MaskSpans {
 
 // The rows four at a time where the processor has AVX2 (a stroke 17 pixels wide spans some 25
 // rows), compiled for it with everything it calls.
-// The spans are joined row by row to those of the strokes before (a run of segments covers
-// each row with overlapping spans), and reach the mask when they leave a gap or on flush.
+// Where the processor has AVX2, a wide stroke's spans are joined row by row to those of the
+// strokes before (a run of segments covers each row with overlapping spans) and written
+// straight into the pixels when they leave a gap or on flush: a row is written once for each
+// time the pattern passes through it, and the mask is not needed.
 #if GYRELLE_VECTOR_STEPS
+struct PixelSpans {
+    std::uint32_t* pixels;
+    std::ptrdiff_t stride;
+    std::uint32_t pixel;
+    PieceMarks marks;
+    int top, bottom, left, right;
+
+    __attribute__((target("avx2"))) void operator()(int y, int first, int last) {
+        std::uint32_t* const row = pixels + y * stride;
+        const int count = last - first + 1;
+        if (count >= 8) {
+            // Eight at a time, the last eight ending on the span's last pixel.
+            const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
+            for (int x = first; x < last - 7; x += 8) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), colour);
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + last - 7), colour);
+        } else {
+            for (int x = first; x <= last; ++x) {
+                row[x] = pixel;
+            }
+        }
+        for (int piece = first >> pieceShiftX; piece <= last >> pieceShiftX; ++piece) {
+            marks.mark(piece << pieceShiftX, y);
+        }
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+};
+
 __attribute__((target("avx2"), flatten)) void
-joinCapsuleVector(const raster::CapsuleShape& shape, raster::RowUnion& rows, MaskSpans& spans) {
+joinCapsuleVector(const raster::CapsuleShape& shape, raster::RowUnion& rows, PixelSpans& spans) {
     raster::VectorCapsule::join(shape, rows, spans);
 }
+
+__attribute__((target("avx2"), flatten)) void settleVector(raster::RowUnion& rows,
+                                                           PixelSpans& spans) {
+    rows.settle(spans);
+}
 #else
-void joinCapsuleVector(const raster::CapsuleShape&, raster::RowUnion&, MaskSpans&) {}
+struct PixelSpans {
+    std::uint32_t* pixels;
+    std::ptrdiff_t stride;
+    std::uint32_t pixel;
+    PieceMarks marks;
+    int top, bottom, left, right;
+};
+void joinCapsuleVector(const raster::CapsuleShape&, raster::RowUnion&, PixelSpans&) {}
+void settleVector(raster::RowUnion&, PixelSpans&) {}
 #endif
 
 // The pixels of the mask's set bits, where the processor has AVX2: each eight of a word with
@@ -259,10 +306,17 @@ void PixelSurface::moveTo(float x, float y) {
 }
 
 void PixelSurface::settleRows() {
-    MaskSpans spans{mask_, height_, -1, width_, -1};
-    rows_.settle(spans);
-    if (spans.bottom >= 0) {
-        mask_.include(spans.left, spans.top, spans.right, spans.bottom);
+    if (rows_.isEmpty()) {
+        return;
+    }
+    PixelSpans spans{pixels_, stride_, maskPixel_, changes_.marks(), height_, -1, width_, -1};
+    settleVector(rows_, spans);
+    includeSpans(spans.left, spans.top, spans.right, spans.bottom);
+}
+
+void PixelSurface::includeSpans(int left, int top, int right, int bottom) {
+    if (bottom >= 0) {
+        changes_.include(left, top, right, bottom);
     }
 }
 
@@ -332,16 +386,18 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
     const bool continues = lastEndKnown_ && from.x == lastEnd_.x && from.y == lastEnd_.y;
     lastEnd_ = to;
     lastEndKnown_ = true;
-    mask_.makeBits();
     const raster::CapsuleShape shape(from, to, penPixels_ / 2.0, width_, height_, !continues);
-    MaskSpans spans{mask_, height_, -1, width_, -1};
     if (vectorSteps_) {
         rows_.make();
+        PixelSpans spans{pixels_, stride_, pixel, changes_.marks(), height_, -1, width_, -1};
         joinCapsuleVector(shape, rows_, spans);
-    } else {
-        for (int y = shape.firstRow; y <= shape.lastRow; ++y) {
-            shape.row(y, spans);
-        }
+        includeSpans(spans.left, spans.top, spans.right, spans.bottom);
+        return;
+    }
+    mask_.makeBits();
+    MaskSpans spans{mask_, height_, -1, width_, -1};
+    for (int y = shape.firstRow; y <= shape.lastRow; ++y) {
+        shape.row(y, spans);
     }
     if (spans.bottom >= 0) {
         mask_.include(spans.left, spans.top, spans.right, spans.bottom);

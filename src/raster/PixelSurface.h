@@ -102,8 +102,9 @@ private:
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
     void forgetLastEnd() { lastEndKnown_ = false; }
-    // Sets the spans rows_ holds in the mask.
+    // Writes the spans rows_ holds into the pixels.
     void settleRows();
+    void includeSpans(int left, int top, int right, int bottom);
 
     std::uint32_t* pixels_;
     int width_;
@@ -114,8 +115,8 @@ private:
     int penPixels_ = 1;
     raster::Point current_;
     CoverageMask mask_;
-    // Spans of wide strokes joined row by row before they reach the mask, where the processor
-    // has AVX2; empty when the mask is.
+    // Where the processor has AVX2, the spans of wide strokes of maskPixel_ joined row by row
+    // and not yet written, instead of the mask.
     raster::RowUnion rows_;
     std::uint32_t maskPixel_ = 0;
     // Where the last wide stroke ended, while its disc there is painted in maskPixel_ at the

@@ -31,6 +31,7 @@ public:
     }
     std::int32_t* firsts() { return firsts_.data(); }
     std::int32_t* lasts() { return lasts_.data(); }
+    bool isEmpty() const { return top_ > bottom_; }
     // Rows top to bottom may hold spans.
     void widen(int top, int bottom) {
         top_ = std::min(top_, top);

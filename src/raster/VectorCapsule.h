@@ -105,8 +105,8 @@ struct VectorCapsule {
                 const __m128i apart = _mm_or_si128(_mm_cmpgt_epi32(first, _mm_add_epi32(hl, one)),
                                                    _mm_cmpgt_epi32(_mm_sub_epi32(hf, one), last));
                 const __m128i held = _mm_cmpgt_epi32(_mm_add_epi32(hl, one), hf); // hf <= hl
-                const int handed = _mm_movemask_ps(
-                    _mm_castsi128_ps(_mm_and_si128(_mm_and_si128(has, apart), held)));
+                const __m128i handing = _mm_and_si128(_mm_and_si128(has, apart), held);
+                const int handed = _mm_movemask_ps(_mm_castsi128_ps(handing));
                 if (handed != 0) {
                     alignas(16) std::int32_t f[4], l[4];
                     _mm_store_si128(reinterpret_cast<__m128i*>(f), hf);
@@ -114,12 +114,12 @@ struct VectorCapsule {
                     for (int i = 0; i < 4; ++i) {
                         if ((handed >> i & 1) != 0) {
                             hand(row + i, f[i], l[i]);
-                            f[i] = RowUnion::noFirst;
-                            l[i] = RowUnion::noLast;
                         }
                     }
-                    hf = _mm_load_si128(reinterpret_cast<const __m128i*>(f));
-                    hl = _mm_load_si128(reinterpret_cast<const __m128i*>(l));
+                    // The new span is held instead: blended, not read back from scalars just
+                    // written, which would wait for their stores.
+                    hf = _mm_blendv_epi8(hf, _mm_set1_epi32(RowUnion::noFirst), handing);
+                    hl = _mm_blendv_epi8(hl, _mm_set1_epi32(RowUnion::noLast), handing);
                 }
                 _mm_storeu_si128(heldFirst, _mm_blendv_epi8(hf, _mm_min_epi32(hf, first), has));
                 _mm_storeu_si128(heldLast, _mm_blendv_epi8(hl, _mm_max_epi32(hl, last), has));
