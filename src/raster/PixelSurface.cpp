@@ -80,26 +80,39 @@ struct MaskSpans {
 struct PixelSpans {
     std::uint32_t* pixels;
     std::ptrdiff_t stride;
+    int width;
     std::uint32_t pixel;
     PieceMarks marks;
     int top, bottom, left, right;
 
+    // A row's span, short ones with as few branches as can be: the lengths of spans vary from
+    // one to the next unforeseeably.
     __attribute__((target("avx2"))) void operator()(int y, int first, int last) {
         std::uint32_t* const row = pixels + y * stride;
-        const int count = last - first + 1;
-        if (count >= 8) {
-            // Eight at a time, the last eight ending on the span's last pixel.
-            const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
-            for (int x = first; x < last - 7; x += 8) {
+        const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
+        if (first + 8 <= width) {
+            // The first eight pixels, those of the span given the colour, the rest kept; then
+            // eight at a time, the last eight ending on the span's last pixel.
+            auto* const head = reinterpret_cast<__m256i*>(row + first);
+            const __m256i inSpan = _mm256_cmpgt_epi32(_mm256_set1_epi32(last - first + 1),
+                                                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            _mm256_storeu_si256(head, _mm256_blendv_epi8(_mm256_loadu_si256(head), colour, inSpan));
+            int x = first + 8;
+            for (; x + 7 <= last; x += 8) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), colour);
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + last - 7), colour);
+            if (x <= last) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + last - 7), colour);
+            }
         } else {
             for (int x = first; x <= last; ++x) {
                 row[x] = pixel;
             }
         }
-        for (int piece = first >> pieceShiftX; piece <= last >> pieceShiftX; ++piece) {
+        // The pieces of the two ends, and any between.
+        marks.mark(first, y);
+        marks.mark(last, y);
+        for (int piece = (first >> pieceShiftX) + 1; piece < last >> pieceShiftX; ++piece) {
             marks.mark(piece << pieceShiftX, y);
         }
         top = std::min(top, y);
@@ -122,6 +135,7 @@ __attribute__((target("avx2"), flatten)) void settleVector(raster::RowUnion& row
 struct PixelSpans {
     std::uint32_t* pixels;
     std::ptrdiff_t stride;
+    int width;
     std::uint32_t pixel;
     PieceMarks marks;
     int top, bottom, left, right;
@@ -284,7 +298,39 @@ void PixelSurface::linesTo(std::span<const LogicalPoint> points, Color color) {
         thinLinesTo(points, color);
         return;
     }
+    if (vectorSteps_ && width_ > 0 && height_ > 0) {
+        wideLinesTo(points, color);
+        return;
+    }
     DrawingSurface::linesTo(points, color);
+}
+
+// A chain of wide strokes as lineTo draws them one by one, with the colour's pixel, the flush
+// and the bounds done once for all, where the processor has AVX2.
+void PixelSurface::wideLinesTo(std::span<const LogicalPoint> points, Color color) {
+    const std::uint32_t pixel = toPixel(color);
+    if (pixel != maskPixel_) {
+        flush();
+        maskPixel_ = pixel;
+        forgetLastEnd();
+    }
+    rows_.make();
+    PixelSpans spans{pixels_, stride_, width_, pixel, changes_.marks(), height_, -1, width_, -1};
+    const double radius = penPixels_ / 2.0;
+    raster::Point from = current_;
+    for (const LogicalPoint& point : points) {
+        const raster::Point to = toDevice(point.x, point.y);
+        if (isFinite(from) && isFinite(to)) {
+            const bool continues = lastEndKnown_ && from.x == lastEnd_.x && from.y == lastEnd_.y;
+            lastEnd_ = to;
+            lastEndKnown_ = true;
+            joinCapsuleVector(raster::CapsuleShape(from, to, radius, width_, height_, !continues),
+                              rows_, spans);
+        }
+        from = to;
+    }
+    current_ = from;
+    includeSpans(spans.left, spans.top, spans.right, spans.bottom);
 }
 
 void PixelSurface::usePen(Color color) {
@@ -309,7 +355,8 @@ void PixelSurface::settleRows() {
     if (rows_.isEmpty()) {
         return;
     }
-    PixelSpans spans{pixels_, stride_, maskPixel_, changes_.marks(), height_, -1, width_, -1};
+    PixelSpans spans{pixels_, stride_, width_, maskPixel_, changes_.marks(),
+                     height_, -1,      width_, -1};
     settleVector(rows_, spans);
     includeSpans(spans.left, spans.top, spans.right, spans.bottom);
 }
@@ -389,7 +436,8 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
     const raster::CapsuleShape shape(from, to, penPixels_ / 2.0, width_, height_, !continues);
     if (vectorSteps_) {
         rows_.make();
-        PixelSpans spans{pixels_, stride_, pixel, changes_.marks(), height_, -1, width_, -1};
+        PixelSpans spans{pixels_, stride_, width_, pixel, changes_.marks(),
+                         height_, -1,      width_, -1};
         joinCapsuleVector(shape, rows_, spans);
         includeSpans(spans.left, spans.top, spans.right, spans.bottom);
         return;

@@ -91,6 +91,7 @@ private:
     void stroke(raster::Point from, raster::Point to, Color color);
     struct ThinRun;
     void thinLinesTo(std::span<const LogicalPoint> points, Color color);
+    void wideLinesTo(std::span<const LogicalPoint> points, Color color);
     template <typename Steps>
     static std::size_t drawWithin(const DeviceMap& deviceMap, ThinRun& run,
                                   std::span<const LogicalPoint> points, std::size_t next,

@@ -5,6 +5,7 @@
 #include "raster/VectorSteps.h"
 
 #if GYRELLE_VECTOR_STEPS
+#include <bit>
 #include <cstdint>
 #include <immintrin.h>
 
@@ -111,10 +112,9 @@ struct VectorCapsule {
                     alignas(16) std::int32_t f[4], l[4];
                     _mm_store_si128(reinterpret_cast<__m128i*>(f), hf);
                     _mm_store_si128(reinterpret_cast<__m128i*>(l), hl);
-                    for (int i = 0; i < 4; ++i) {
-                        if ((handed >> i & 1) != 0) {
-                            hand(row + i, f[i], l[i]);
-                        }
+                    for (int rest = handed; rest != 0; rest &= rest - 1) {
+                        const int i = std::countr_zero(static_cast<unsigned>(rest));
+                        hand(row + i, f[i], l[i]);
                     }
                     // The new span is held instead: blended, not read back from scalars just
                     // written, which would wait for their stores.
