@@ -75,6 +75,9 @@ private:
     std::mt19937_64 random_;
 };
 
+using Spans = std::vector<std::tuple<int, int, int>>;
+
+#if GYRELLE_VECTOR_STEPS
 std::string describe(raster::Point from, raster::Point to, int pen, bool fromDisc) {
     std::ostringstream out;
     out.precision(17);
@@ -83,9 +86,6 @@ std::string describe(raster::Point from, raster::Point to, int pen, bool fromDis
     return out.str();
 }
 
-using Spans = std::vector<std::tuple<int, int, int>>;
-
-#if GYRELLE_VECTOR_STEPS
 __attribute__((target("avx2"))) Spans vectorSpans(const raster::CapsuleShape& shape) {
     Spans spans;
     raster::VectorCapsule::rows(
