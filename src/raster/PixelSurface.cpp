@@ -72,6 +72,25 @@ struct MaskSpans {
 
 // The rows four at a time where the processor has AVX2 (a stroke 17 pixels wide spans some 25
 // rows), compiled for it with everything it calls.
+// The bounds of wide strokes' pixels, from their shapes rather than span by span: the rows
+// that may hold pixels, and the columns within a pixel of the ends' extent plus the radius.
+struct StrokeBounds {
+    int top, bottom, left, right;
+    void include(const raster::CapsuleShape& shape, double radius) {
+        if (shape.lastRow < shape.firstRow) {
+            return;
+        }
+        const auto column = [&](double x) {
+            return static_cast<int>(
+                std::clamp<std::int64_t>(raster::pixelOf(x), 0, shape.width - 1));
+        };
+        top = std::min(top, shape.firstRow);
+        bottom = std::max(bottom, shape.lastRow);
+        left = std::min(left, column(std::min(shape.ax, shape.bx) - radius - 1));
+        right = std::max(right, column(std::max(shape.ax, shape.bx) + radius + 2));
+    }
+};
+
 // Where the processor has AVX2, a wide stroke's spans are joined row by row to those of the
 // strokes before (a run of segments covers each row with overlapping spans) and written
 // straight into the pixels when they leave a gap or on flush: a row is written once for each
@@ -83,7 +102,6 @@ struct PixelSpans {
     int width;
     std::uint32_t pixel;
     PieceMarks marks;
-    int top, bottom, left, right;
 
     // A row's span, short ones with as few branches as can be: the lengths of spans vary from
     // one to the next unforeseeably.
@@ -115,10 +133,6 @@ struct PixelSpans {
         for (int piece = (first >> pieceShiftX) + 1; piece < last >> pieceShiftX; ++piece) {
             marks.mark(piece << pieceShiftX, y);
         }
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-        left = std::min(left, first);
-        right = std::max(right, last);
     }
 };
 
@@ -138,7 +152,6 @@ struct PixelSpans {
     int width;
     std::uint32_t pixel;
     PieceMarks marks;
-    int top, bottom, left, right;
 };
 void joinCapsuleVector(const raster::CapsuleShape&, raster::RowUnion&, PixelSpans&) {}
 void settleVector(raster::RowUnion&, PixelSpans&) {}
@@ -315,7 +328,8 @@ void PixelSurface::wideLinesTo(std::span<const LogicalPoint> points, Color color
         forgetLastEnd();
     }
     rows_.make();
-    PixelSpans spans{pixels_, stride_, width_, pixel, changes_.marks(), height_, -1, width_, -1};
+    PixelSpans spans{pixels_, stride_, width_, pixel, changes_.marks()};
+    StrokeBounds bounds{height_, -1, width_, -1};
     const double radius = penPixels_ / 2.0;
     raster::Point from = current_;
     for (const LogicalPoint& point : points) {
@@ -324,13 +338,14 @@ void PixelSurface::wideLinesTo(std::span<const LogicalPoint> points, Color color
             const bool continues = lastEndKnown_ && from.x == lastEnd_.x && from.y == lastEnd_.y;
             lastEnd_ = to;
             lastEndKnown_ = true;
-            joinCapsuleVector(raster::CapsuleShape(from, to, radius, width_, height_, !continues),
-                              rows_, spans);
+            const raster::CapsuleShape shape(from, to, radius, width_, height_, !continues);
+            bounds.include(shape, radius);
+            joinCapsuleVector(shape, rows_, spans);
         }
         from = to;
     }
     current_ = from;
-    includeSpans(spans.left, spans.top, spans.right, spans.bottom);
+    includeSpans(bounds.left, bounds.top, bounds.right, bounds.bottom);
 }
 
 void PixelSurface::usePen(Color color) {
@@ -355,10 +370,8 @@ void PixelSurface::settleRows() {
     if (rows_.isEmpty()) {
         return;
     }
-    PixelSpans spans{pixels_, stride_, width_, maskPixel_, changes_.marks(),
-                     height_, -1,      width_, -1};
-    settleVector(rows_, spans);
-    includeSpans(spans.left, spans.top, spans.right, spans.bottom);
+    PixelSpans spans{pixels_, stride_, width_, maskPixel_, changes_.marks()};
+    settleVector(rows_, spans); // their bounds were included as their strokes were drawn
 }
 
 void PixelSurface::includeSpans(int left, int top, int right, int bottom) {
@@ -436,10 +449,11 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
     const raster::CapsuleShape shape(from, to, penPixels_ / 2.0, width_, height_, !continues);
     if (vectorSteps_) {
         rows_.make();
-        PixelSpans spans{pixels_, stride_, width_, pixel, changes_.marks(),
-                         height_, -1,      width_, -1};
+        PixelSpans spans{pixels_, stride_, width_, pixel, changes_.marks()};
+        StrokeBounds bounds{height_, -1, width_, -1};
+        bounds.include(shape, penPixels_ / 2.0);
         joinCapsuleVector(shape, rows_, spans);
-        includeSpans(spans.left, spans.top, spans.right, spans.bottom);
+        includeSpans(bounds.left, bounds.top, bounds.right, bounds.bottom);
         return;
     }
     mask_.makeBits();
