@@ -141,6 +141,20 @@ joinCapsuleVector(const raster::CapsuleShape& shape, raster::RowUnion& rows, Pix
     raster::VectorCapsule::join(shape, rows, spans);
 }
 
+// A chain's strokes from `from` through the device points, set up and joined in one loop.
+__attribute__((target("avx2"), flatten)) void
+joinChainVector(std::span<const raster::Point> points, raster::Point from, double radius, int width,
+                int height, bool fromDisc, raster::RowUnion& rows, PixelSpans& spans,
+                StrokeBounds& bounds) {
+    for (const raster::Point& to : points) {
+        const raster::CapsuleShape shape(from, to, radius, width, height, fromDisc);
+        bounds.include(shape, radius);
+        raster::VectorCapsule::join(shape, rows, spans);
+        from = to;
+        fromDisc = false;
+    }
+}
+
 __attribute__((target("avx2"), flatten)) void settleVector(raster::RowUnion& rows,
                                                            PixelSpans& spans) {
     rows.settle(spans);
@@ -332,17 +346,33 @@ void PixelSurface::wideLinesTo(std::span<const LogicalPoint> points, Color color
     StrokeBounds bounds{height_, -1, width_, -1};
     const double radius = penPixels_ / 2.0;
     raster::Point from = current_;
-    for (const LogicalPoint& point : points) {
-        const raster::Point to = toDevice(point.x, point.y);
-        if (isFinite(from) && isFinite(to)) {
-            const bool continues = lastEndKnown_ && from.x == lastEnd_.x && from.y == lastEnd_.y;
-            lastEnd_ = to;
-            lastEndKnown_ = true;
-            const raster::CapsuleShape shape(from, to, radius, width_, height_, !continues);
-            bounds.include(shape, radius);
-            joinCapsuleVector(shape, rows_, spans);
+    // The points are mapped a batch at a time; a run of finite ones is one chain, each stroke
+    // of which continues the one before.
+    std::array<raster::Point, 64> mapped;
+    for (std::size_t at = 0; at < points.size();) {
+        std::size_t count = 0;
+        for (; at < points.size() && count < mapped.size(); ++at, ++count) {
+            mapped[count] = toDevice(points[at].x, points[at].y);
+            if (!isFinite(mapped[count])) {
+                break;
+            }
         }
-        from = to;
+        std::span<const raster::Point> chain(mapped.data(), count);
+        if (!chain.empty() && !isFinite(from)) { // no stroke to the first point
+            from = chain.front();
+            chain = chain.subspan(1);
+        }
+        if (!chain.empty()) {
+            const bool continues = lastEndKnown_ && from.x == lastEnd_.x && from.y == lastEnd_.y;
+            joinChainVector(chain, from, radius, width_, height_, !continues, rows_, spans, bounds);
+            from = chain.back();
+            lastEnd_ = from;
+            lastEndKnown_ = true;
+        }
+        if (at < points.size() && count < mapped.size()) { // a point that is not finite
+            from = toDevice(points[at].x, points[at].y);
+            ++at;
+        }
     }
     current_ = from;
     includeSpans(bounds.left, bounds.top, bounds.right, bounds.bottom);

@@ -141,7 +141,7 @@ void drawChains(std::uint64_t seed, Image& a, Image& b, int chains) {
         s->clear();
     }
     raster::Point at{0, 0};
-    for (int chain = 0; chain < chains; ++chain) {
+    for (int round = 0; round < chains; ++round) {
         const int pen =
             penWidths[static_cast<std::size_t>(random.pick(static_cast<int>(penWidths.size())))];
         const Color color = colors[static_cast<std::size_t>(random.pick(3))];
@@ -149,12 +149,21 @@ void drawChains(std::uint64_t seed, Image& a, Image& b, int chains) {
         if (fresh) {
             at = {random.along(a.width), random.along(a.height)};
         }
-        const int length = random.pick(12);
+        const int length = random.pick(90);
         std::vector<raster::Point> points;
         for (int i = 0; i < length; ++i) {
             at = random.next(at, pen, a.width, a.height);
             points.push_back(at);
         }
+        // Some chains go point by point, others in one call; now and then a point is not a
+        // number, which draws nothing to or from it.
+        std::vector<LogicalPoint> chain;
+        for (const raster::Point& p : points) {
+            chain.push_back(random.pick(40) == 0
+                                ? LogicalPoint{NAN, 1}
+                                : LogicalPoint{static_cast<float>(p.x), static_cast<float>(p.y)});
+        }
+        const bool oneByOne = random.pick(3) == 0;
         const int after = random.pick(8);
         for (PixelSurface* s : surfaces) {
             s->setDrawWidth(pen);
@@ -162,8 +171,12 @@ void drawChains(std::uint64_t seed, Image& a, Image& b, int chains) {
                 s->plotPoint(static_cast<float>(points.empty() ? at.x : points[0].x),
                              static_cast<float>(points.empty() ? at.y : points[0].y), color);
             }
-            for (const raster::Point& p : points) {
-                s->lineTo(static_cast<float>(p.x), static_cast<float>(p.y), color);
+            if (oneByOne) {
+                for (const LogicalPoint& p : chain) {
+                    s->lineTo(p.x, p.y, color);
+                }
+            } else {
+                s->linesTo(chain, color);
             }
             if (after == 0) {
                 s->takeChanged();
