@@ -103,29 +103,27 @@ struct PixelSpans {
     std::uint32_t pixel;
     PieceMarks marks;
 
-    // A row's span, short ones with as few branches as can be: the lengths of spans vary from
-    // one to the next unforeseeably.
+    // A row's span, written without reading the pixels around it (a read of pixels an
+    // overlapping store has just written waits for it, and one of pixels not in the cache
+    // holds up the stores after it): eight at a time with the last eight ending on the span's
+    // last pixel, or two fours that overlap, or three pixels that may be the same.
     __attribute__((target("avx2"))) void operator()(int y, int first, int last) {
         std::uint32_t* const row = pixels + y * stride;
-        const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
-        if (first + 8 <= width) {
-            // The first eight pixels, those of the span given the colour, the rest kept; then
-            // eight at a time, the last eight ending on the span's last pixel.
-            auto* const head = reinterpret_cast<__m256i*>(row + first);
-            const __m256i inSpan = _mm256_cmpgt_epi32(_mm256_set1_epi32(last - first + 1),
-                                                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            _mm256_storeu_si256(head, _mm256_blendv_epi8(_mm256_loadu_si256(head), colour, inSpan));
-            int x = first + 8;
-            for (; x + 7 <= last; x += 8) {
+        const int count = last - first + 1;
+        if (count >= 8) {
+            const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
+            for (int x = first; x < last - 7; x += 8) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), colour);
             }
-            if (x <= last) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + last - 7), colour);
-            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + last - 7), colour);
+        } else if (count >= 4) {
+            const __m128i colour = _mm_set1_epi32(static_cast<int>(pixel));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + first), colour);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + last - 3), colour);
         } else {
-            for (int x = first; x <= last; ++x) {
-                row[x] = pixel;
-            }
+            row[first] = pixel;
+            row[std::min(first + 1, last)] = pixel;
+            row[last] = pixel;
         }
         // The pieces of the two ends, and any between.
         marks.mark(first, y);
