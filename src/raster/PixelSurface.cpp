@@ -166,6 +166,8 @@ struct PixelSpans {
     PieceMarks marks;
 };
 void joinCapsuleVector(const raster::CapsuleShape&, raster::RowUnion&, PixelSpans&) {}
+void joinChainVector(std::span<const raster::Point>, raster::Point, double, int, int, bool,
+                     raster::RowUnion&, PixelSpans&, StrokeBounds&) {}
 void settleVector(raster::RowUnion&, PixelSpans&) {}
 #endif
 
