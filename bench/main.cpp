@@ -1,5 +1,6 @@
 // Runs every benchmark and then states each figure as a ratio to one full-screen clear of the
 // same surface, measured in the same run: these machines are too noisy for absolute times.
+#include "PeerTable.h"
 #include "RatioTable.h"
 
 #include <benchmark/benchmark.h>
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     gyrelle::bench::printRatioTable(reporter.results(), std::cout);
+    gyrelle::bench::printPeerTable(reporter.results(), std::cout);
     return 0;
 }

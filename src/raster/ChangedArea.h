@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace gyrelle {
@@ -109,13 +111,16 @@ public:
     // The changes since the last take, the pieces too unless `withPieces` is false (for a
     // caller that repaints tiles and copies nothing).
     ChangedArea take(bool withPieces = true);
-    // Calls fill(rect) for runs of pieces covering every piece marked since the last markAll
-    // or clearDrawn, taken or not, and leaves them marked as changed: after a clear that fills
-    // them, they are what changed.
+    // Calls fill(rect) for rectangles covering every piece marked since the last markAll or
+    // clearDrawn, taken or not, and leaves those pieces marked as changed: after a clear that
+    // fills them, they are what changed. A row of pieces that is mostly marked is handed over
+    // whole, the pieces between its runs with it (for a caller whose unmarked pixels are those
+    // it fills with, so that filling them too changes nothing); otherwise each run of pieces.
     template <typename Fill> void clearDrawn(Fill&& fill);
 
 private:
     void renumberTakes();
+    template <typename Run> void forEachMarkedRun(const std::uint8_t* marks, Run&& run) const;
 
     int width_;
     int height_;
@@ -128,40 +133,87 @@ private:
     bool anyCleared_ = false;           // whether cleared_ holds any
     std::vector<std::uint8_t> tileRow_; // the touched tiles of one row of tiles, while taking
     std::vector<std::uint64_t> words_;  // a row's changed pieces as bits, while taking
-    std::size_t piecesTaken_ = 0, tilesTaken_ = 0; // the runs of the last take
-    int left_, top_, right_, bottom_;              // inclusive; left_ > right_ when nothing changed
+    std::size_t piecesTaken_ = 0, tilesTaken_ = 0;                // the runs of the last take
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> runs_; // a row's, while clearing
+    int left_, top_, right_, bottom_; // inclusive; left_ > right_ when nothing changed
 };
 
 template <typename Fill> void ChangeTracker::clearDrawn(Fill&& fill) {
     const int top = std::min(drawnTop_, top_ >> pieceShiftY);
     const int bottom = std::max(drawnBottom_, bottom_ < 0 ? -1 : bottom_ >> pieceShiftY);
+    // Whole rows of pieces one after another go as one rectangle.
+    int wholeFrom = -1, wholeEnd = -1;
+    const auto fillWhole = [&] {
+        if (wholeFrom >= 0) {
+            fill(PixelRect{0, wholeFrom, width_, wholeEnd - wholeFrom});
+        }
+        wholeFrom = -1;
+    };
     for (int row = top; row <= bottom; ++row) {
         const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_;
+        const int y = row * pieceHeight;
+        const int height = std::min(pieceHeight, height_ - y);
+        runs_.clear();
+        std::ptrdiff_t marked = 0;
+        forEachMarkedRun(marks_.data() + offset, [&](std::ptrdiff_t first, std::ptrdiff_t end) {
+            runs_.push_back({first, end});
+            marked += end - first;
+        });
+        if (runs_.empty()) {
+            fillWhole();
+            continue;
+        }
+        // A fill of the whole row of pieces writes as fast as the memory takes it; filling
+        // its runs one piece row at a time costs more per pixel, the more so when the image
+        // is larger than the caches. Half the row marked is about where they break even.
+        const bool whole = 2 * marked >= across_;
+        if (whole) {
+            wholeFrom = wholeFrom < 0 ? y : wholeFrom;
+            wholeEnd = y + height;
+        } else {
+            fillWhole();
+        }
         std::uint8_t* marks = marks_.data() + offset;
         std::uint8_t* cleared = cleared_.data() + offset;
-        for (std::ptrdiff_t x = 0; x < across_;) {
-            if (marks[x] == 0) {
-                ++x;
-                continue;
-            }
-            const std::ptrdiff_t first = x;
-            while (x < across_ && marks[x] != 0) {
-                marks[x] = 0;
-                cleared[x] = 1;
-                ++x;
-            }
+        for (const auto& [first, end] : runs_) {
+            std::fill(marks + first, marks + end, std::uint8_t{0});
+            std::fill(cleared + first, cleared + end, std::uint8_t{1});
             const int left = static_cast<int>(first) * pieceWidth;
-            const int y = row * pieceHeight;
-            const PixelRect run{left, y, std::min(static_cast<int>(x) * pieceWidth, width_) - left,
-                                std::min(pieceHeight, height_ - y)};
+            const PixelRect run{
+                left, y, std::min(static_cast<int>(end) * pieceWidth, width_) - left, height};
             include(run.x, run.y, run.x + run.width - 1, run.y + run.height - 1);
-            fill(run);
+            if (!whole) {
+                fill(run);
+            }
         }
     }
+    fillWhole();
     drawnTop_ = std::numeric_limits<int>::max();
     drawnBottom_ = -1;
     anyCleared_ = true;
     take_ = 1; // no marks are left
+}
+
+// Calls run(first, end) for each run of nonzero marks among a row's across_, end past it;
+// eight marks at a time where none is set.
+template <typename Run>
+void ChangeTracker::forEachMarkedRun(const std::uint8_t* marks, Run&& run) const {
+    for (std::ptrdiff_t x = 0; x < across_;) {
+        std::uint64_t eight = 0;
+        if (x + 8 <= across_ && (std::memcpy(&eight, marks + x, sizeof eight), eight == 0)) {
+            x += 8;
+            continue;
+        }
+        if (marks[x] == 0) {
+            ++x;
+            continue;
+        }
+        const std::ptrdiff_t first = x;
+        while (x < across_ && marks[x] != 0) {
+            ++x;
+        }
+        run(first, x);
+    }
 }
 
 } // namespace gyrelle

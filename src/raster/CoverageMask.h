@@ -55,6 +55,8 @@ public:
     // Calls run(row, first, length) for every run of set bits within one word, and
     // word(row, wordIndex, bits) once for every word holding any, then clears them.
     template <typename Run, typename Word> void drain(Run&& run, Word&& word);
+    // Calls word(row, wordIndex, bits) once for every word holding any, then clears them.
+    template <typename Word> void drainWords(Word&& word);
     void discard();
 
 private:
@@ -71,6 +73,25 @@ private:
 };
 
 template <typename Run, typename Word> void CoverageMask::drain(Run&& run, Word&& word) {
+    drainWords([&](int row, int w, std::uint64_t bits) {
+        word(row, w, bits);
+        int offset = 0;
+        while (bits != 0) {
+            const int skip = std::countr_zero(bits);
+            offset += skip;
+            bits >>= skip;
+            const int length = std::countr_one(bits);
+            run(row, (w << 6) + offset, length);
+            if (length == 64) {
+                break;
+            }
+            offset += length;
+            bits >>= length;
+        }
+    });
+}
+
+template <typename Word> void CoverageMask::drainWords(Word&& word) {
     if (isEmpty()) {
         return;
     }
@@ -79,24 +100,10 @@ template <typename Run, typename Word> void CoverageMask::drain(Run&& run, Word&
     for (int row = topRow_; row <= bottomRow_; ++row) {
         std::uint64_t* words = rowWords(row);
         for (int w = firstWord; w <= lastWord; ++w) {
-            std::uint64_t bits = words[w];
-            if (bits == 0) {
-                continue;
-            }
-            words[w] = 0;
-            word(row, w, bits);
-            int offset = 0;
-            while (bits != 0) {
-                const int skip = std::countr_zero(bits);
-                offset += skip;
-                bits >>= skip;
-                const int length = std::countr_one(bits);
-                run(row, (w << 6) + offset, length);
-                if (length == 64) {
-                    break;
-                }
-                offset += length;
-                bits >>= length;
+            const std::uint64_t bits = words[w];
+            if (bits != 0) {
+                words[w] = 0;
+                word(row, w, bits);
             }
         }
     }

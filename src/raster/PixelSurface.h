@@ -3,6 +3,7 @@
 #include "platform/DrawingSurface.h"
 #include "raster/ChangedArea.h"
 #include "raster/CoverageMask.h"
+#include "raster/RowUnion.h"
 #include "raster/Strokes.h"
 
 #include <cstddef>
@@ -25,7 +26,8 @@ namespace gyrelle {
 // Points that are not finite draw nothing; points far outside are bounded first.
 //
 // A clear fills the whole buffer the first time (and after setPixels); after that, the buffer
-// being the surface's own, it fills only the pieces drawn since the last clear.
+// being the surface's own, it fills only the pieces drawn since the last clear (a row of pieces
+// mostly drawn whole, its other pixels being black already), and reports just those pieces.
 //
 // Wide strokes of one colour gather in a coverage mask and reach the pixels together when the
 // colour changes or on flush; every other call flushes first. Painting the union of a
@@ -89,6 +91,7 @@ private:
     void stroke(raster::Point from, raster::Point to, Color color);
     struct ThinRun;
     void thinLinesTo(std::span<const LogicalPoint> points, Color color);
+    void wideLinesTo(std::span<const LogicalPoint> points, Color color);
     template <typename Steps>
     static std::size_t drawWithin(const DeviceMap& deviceMap, ThinRun& run,
                                   std::span<const LogicalPoint> points, std::size_t next,
@@ -100,6 +103,9 @@ private:
     void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
     void forgetLastEnd() { lastEndKnown_ = false; }
+    // Writes the spans rows_ holds into the pixels.
+    void settleRows();
+    void includeSpans(int left, int top, int right, int bottom);
 
     std::uint32_t* pixels_;
     int width_;
@@ -110,6 +116,9 @@ private:
     int penPixels_ = 1;
     raster::Point current_;
     CoverageMask mask_;
+    // Where the processor has AVX2, the spans of wide strokes of maskPixel_ joined row by row
+    // and not yet written, instead of the mask.
+    raster::RowUnion rows_;
     std::uint32_t maskPixel_ = 0;
     // Where the last wide stroke ended, while its disc there is painted in maskPixel_ at the
     // current width on these pixels.

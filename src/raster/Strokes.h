@@ -231,40 +231,64 @@ public:
         hi = std::min(hi, last_ - shift);
     }
 
+    // What limit works with, for arithmetic that does the same elsewhere (several rows at a
+    // time): with a slope, the range at ty is [first - perRow * ty, last - perRow * ty];
+    // without, every x where low <= c * ty <= high.
+    bool flat() const { return slope_ == 0; }
+    double first() const { return first_; }
+    double last() const { return last_; }
+    double perRow() const { return perRow_; }
+    double c() const { return c_; }
+    double low() const { return low_; }
+    double high() const { return high_; }
+
 private:
     double slope_, c_, low_, high_;
     double first_ = 0, last_ = 0, perRow_ = 0;
 };
 
-// Every pixel whose (nudged) centre lies within `radius` of the segment from `from` to `to`: a
-// stroke with round ends. The shape is convex, so each row holds one span, the union of the
-// spans of the two end discs and of the band between them. Calls span(row, first, last) for
-// the rows and columns within width x height. Without `fromDisc` the disc around `from` is left
-// out (the band and the other disc are convex still): for a stroke that continues one whose
-// disc around the same point is already painted.
-template <typename Span>
-void capsule(Point from, Point to, double radius, int width, int height, bool fromDisc,
-             Span&& span) {
-    const double ax = from.x - sampleOffset, ay = from.y - sampleOffset;
-    const double bx = to.x - sampleOffset, by = to.y - sampleOffset;
-    if (std::max(ax, bx) + radius < 0 || std::min(ax, bx) - radius > width - 1 ||
-        std::max(ay, by) + radius < 0 || std::min(ay, by) - radius > height - 1) {
-        return;
+// A stroke with round ends: every pixel whose (nudged) centre lies within `radius` of the
+// segment from `from` to `to`, as what each row's span is worked out from. The shape is convex,
+// so each row holds one span, the union of the spans of the two end discs and of the band
+// between them. Without `fromDisc` the disc around `from` is left out (the band and the other
+// disc are convex still): for a stroke that continues one whose disc around the same point is
+// already painted. Rows firstRow to lastRow may hold pixels within width x height; none do when
+// lastRow < firstRow.
+struct CapsuleShape {
+    double ax, ay, bx, by; // the ends, moved so that a pixel's sample point is whole
+    double r2;             // the radius squared
+    bool isDot;            // both ends the same point: the one disc around it
+    bool fromDisc;         // whether the disc around `from` is part of the shape
+    Slab across, along;    // the band: within reach of the line, and between its ends
+    int width;
+    int firstRow = 0, lastRow = -1;
+
+    CapsuleShape(Point from, Point to, double radius, int imageWidth, int imageHeight,
+                 bool withFromDisc)
+        : ax(from.x - sampleOffset), ay(from.y - sampleOffset), bx(to.x - sampleOffset),
+          by(to.y - sampleOffset), r2(radius * radius), isDot(false), fromDisc(withFromDisc),
+          across(0, 0, 0, 0), along(0, 0, 0, 0), width(imageWidth) {
+        if (std::max(ax, bx) + radius < 0 || std::min(ax, bx) - radius > imageWidth - 1 ||
+            std::max(ay, by) + radius < 0 || std::min(ay, by) - radius > imageHeight - 1) {
+            return;
+        }
+        const double ex = bx - ax, ey = by - ay;
+        const double length2 = ex * ex + ey * ey;
+        const double reach = radius * std::sqrt(length2); // |cross| limit of the band
+        isDot = length2 == 0;
+        // Within the band: |ex * ty - ey * tx| <= reach and 0 <= ex * tx + ey * ty <= length2,
+        // tx = x - ax, ty = row - ay.
+        across = Slab(-ey, ex, -reach, reach);
+        along = Slab(ex, ey, 0, length2);
+        firstRow =
+            static_cast<int>(std::max<std::int64_t>(0, ceilToInt(std::min(ay, by) - radius)));
+        lastRow = static_cast<int>(
+            std::min<std::int64_t>(imageHeight - 1, floorToInt(std::max(ay, by) + radius)));
     }
-    const double ex = bx - ax, ey = by - ay;
-    const double length2 = ex * ex + ey * ey;
-    const double reach = radius * std::sqrt(length2); // |cross| limit of the band
-    const double r2 = radius * radius;
-    const bool isDot = length2 == 0;
-    // Within the band: |ex * ty - ey * tx| <= reach and 0 <= ex * tx + ey * ty <= length2,
-    // tx = x - ax, ty = row - ay.
-    const Slab across(-ey, ex, -reach, reach);
-    const Slab along(ex, ey, 0, length2);
-    const auto firstRow =
-        static_cast<int>(std::max<std::int64_t>(0, ceilToInt(std::min(ay, by) - radius)));
-    const auto lastRow =
-        static_cast<int>(std::min<std::int64_t>(height - 1, floorToInt(std::max(ay, by) + radius)));
-    for (int row = firstRow; row <= lastRow; ++row) {
+
+    // The span of a row from firstRow to lastRow: calls span(row, first, last) when it holds
+    // pixels within the width.
+    template <typename Span> void row(int row, Span&& span) const {
         double lo = INFINITY, hi = -INFINITY;
         const auto disc = [&](double cx, double dyToRow) {
             const double q = r2 - dyToRow * dyToRow;
@@ -289,7 +313,7 @@ void capsule(Point from, Point to, double radius, int width, int height, bool fr
             }
         }
         if (!(lo <= hi)) {
-            continue;
+            return;
         }
         const std::int64_t first = std::max<std::int64_t>(0, ceilToInt(std::max(lo, -1.0)));
         const std::int64_t last =
@@ -297,6 +321,17 @@ void capsule(Point from, Point to, double radius, int width, int height, bool fr
         if (first <= last) {
             span(row, static_cast<int>(first), static_cast<int>(last));
         }
+    }
+};
+
+// CapsuleShape's spans, row by row: calls span(row, first, last) for the rows and columns
+// within width x height.
+template <typename Span>
+void capsule(Point from, Point to, double radius, int width, int height, bool fromDisc,
+             Span&& span) {
+    const CapsuleShape shape(from, to, radius, width, height, fromDisc);
+    for (int row = shape.firstRow; row <= shape.lastRow; ++row) {
+        shape.row(row, span);
     }
 }
 

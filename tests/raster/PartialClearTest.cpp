@@ -1,0 +1,87 @@
+#include "raster/PixelSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace gyrelle {
+namespace {
+
+constexpr std::uint32_t black = 0xff000000u;
+constexpr std::uint32_t margin = 0x12345678u; // pixels of a row beyond the width
+const Color green{0, 255, 0};
+
+std::set<std::pair<int, int>> piecesOf(const ChangedArea& area) {
+    std::set<std::pair<int, int>> pieces;
+    for (const PixelRect& run : area.pieces) {
+        for (int y = run.y; y < run.y + run.height; y += pieceHeight) {
+            for (int x = run.x; x < run.x + run.width; x += pieceWidth) {
+                pieces.insert({x / pieceWidth, y / pieceHeight});
+            }
+        }
+    }
+    return pieces;
+}
+
+// A later clear fills whole rows of pieces where most of a row was drawn, and the drawn pieces
+// alone elsewhere; either way every pixel ends black, nothing beyond a row's width is written,
+// and only the pieces drawn since the last clear are reported as changed. Rows one after
+// another in memory (the stride the width) and rows with pixels beyond the width, widths that
+// end within a piece and on its edge.
+TEST(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
+    const struct {
+        int width, height, extra;
+    } cases[] = {{300, 200, 0}, {300, 200, 3}, {320, 96, 0}, {320, 96, 5}, {17, 9, 0}};
+    for (const auto& c : cases) {
+        const int stride = c.width + c.extra;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride * c.height), margin);
+        PixelSurface surface(pixels.data(), c.width, c.height, stride, 1);
+        surface.clear(); // the first clear fills every row's width
+        surface.takeChanged();
+        // Rows of pieces nearly all drawn (long wide lines), one of them a piece short of whole;
+        // below them, rows with a few short lines; some pieces drawn in one take, some in another.
+        surface.setDrawWidth(5);
+        for (float y = 2.5f; y < static_cast<float>(c.height) / 2; y += 6) {
+            surface.moveTo(0, y);
+            surface.lineTo(static_cast<float>(c.width) - (y < 10 ? 20.0f : 0.0f), y, green);
+        }
+        std::set<std::pair<int, int>> drawn = piecesOf(surface.takeChanged());
+        surface.setDrawWidth(1);
+        for (float y = static_cast<float>(c.height) / 2 + 3; y < static_cast<float>(c.height);
+             y += 11) {
+            surface.moveTo(y / 4, y);
+            surface.lineTo(y / 4 + 9, y + 2, green);
+        }
+        surface.flush();
+        for (const auto& piece : piecesOf(surface.takeChanged())) {
+            drawn.insert(piece);
+        }
+
+        // Whatever a drawn piece holds, the clear fills all of it: every pixel of the pieces is
+        // given a colour no stroke drew.
+        for (const auto& [column, row] : drawn) {
+            for (int y = row * pieceHeight; y < std::min(c.height, (row + 1) * pieceHeight); ++y) {
+                for (int x = column * pieceWidth; x < std::min(c.width, (column + 1) * pieceWidth);
+                     ++x) {
+                    pixels[static_cast<std::size_t>(y * stride + x)] = 0xff0000ffu;
+                }
+            }
+        }
+        surface.clear();
+        EXPECT_EQ(piecesOf(surface.takeChanged()), drawn) << c.width << "x" << c.height;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < stride; ++x) {
+                ASSERT_EQ(pixels[static_cast<std::size_t>(y * stride + x)],
+                          x < c.width ? black : margin)
+                    << x << "," << y << " of " << c.width << "x" << c.height << "+" << c.extra;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace gyrelle
