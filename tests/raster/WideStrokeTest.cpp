@@ -296,5 +296,52 @@ TEST_P(ChangedPieces, EveryChangedPixelOfAdversarialChainsLiesInAReportedPiece) 
     }
 }
 
+// Thin chains along a diagonal, each end at the corner of its pixel that makes the line steeper:
+// the major axis is the one on which the ends' pixels lie further apart (x on a tie), but the
+// slope comes from the coordinates themselves and is then steeper than 1, so a run of 16 steps
+// may span 18 pixels across it and more rows or columns of pieces than a short line's box.
+TEST_P(ChangedPieces, EveryChangedPixelOfChainsSteeperThanTheirAxisLiesInAReportedPiece) {
+    constexpr double low = 1.0 / 64, high = 63.0 / 64; // within a pixel, exact as a float
+    std::mt19937_64 random(5);
+    const auto pick = [&](int first, int last) {
+        return std::uniform_int_distribution<int>(first, last)(random);
+    };
+    Image image(480, 360);
+    image.surface.allowVectorSteps(fourAtATime());
+    image.surface.clear();
+    image.surface.takeChanged();
+    for (int chain = 0; chain < 300; ++chain) {
+        const bool alongX = chain % 2 == 0;
+        int signX = pick(0, 1) == 0 ? 1 : -1, signY = pick(0, 1) == 0 ? 1 : -1;
+        int x = pick(150, 330), y = pick(140, 220);
+        // An end the line leaves in a positive direction sits high on its major axis's pixel
+        // and low on the other's; the chain turns back at every end, so each end is both.
+        const auto at = [&] {
+            const double fx = (signX > 0) == alongX ? high : low;
+            const double fy = (signY > 0) == alongX ? low : high;
+            return LogicalPoint{static_cast<float>(x + fx), static_cast<float>(y + fy)};
+        };
+        const LogicalPoint start = at();
+        std::vector<LogicalPoint> points;
+        for (int i = 0; i < 9; ++i) {
+            const int steps = pick(16, 40);
+            x += signX * (alongX ? steps : steps - 1);
+            y += signY * steps;
+            signX = -signX;
+            signY = -signY;
+            points.push_back(at());
+        }
+        const std::vector<std::uint32_t> before = image.pixels;
+        image.surface.moveTo(start.x, start.y);
+        image.surface.linesTo(points, colors[static_cast<std::size_t>(chain % 3)]);
+        expectReported(image, before, image.surface.takeChanged(),
+                       "in chain " + std::to_string(chain));
+        if (chain % 50 == 49) {
+            image.surface.clear();
+            image.surface.takeChanged();
+        }
+    }
+}
+
 } // namespace
 } // namespace gyrelle
