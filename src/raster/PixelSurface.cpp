@@ -1,6 +1,6 @@
 #include "raster/PixelSurface.h"
 
-#include "raster/StepWriters.h"
+#include "raster/LongLineMarks.h"
 #include "raster/VectorCapsule.h"
 #include "raster/VectorSteps.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/DrawingSurface.h"
-#include "raster/ChangedArea.h"
+#include "raster/ChangeTracker.h"
 #include "raster/CoverageMask.h"
 #include "raster/RowUnion.h"
-#include "raster/Strokes.h"
+#include "raster/ThinLine.h"
 
 #include <cstddef>
 #include <cstdint>

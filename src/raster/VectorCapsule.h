@@ -1,7 +1,7 @@
 #pragma once
 
 #include "raster/RowUnion.h"
-#include "raster/Strokes.h"
+#include "raster/ThinLine.h"
 #include "raster/VectorSteps.h"
 
 #if GYRELLE_VECTOR_STEPS

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/DrawingSurface.h"
-#include "raster/StepWriters.h"
+#include "raster/LongLineMarks.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "raster/BothSteps.h"
 #include "raster/PixelSurface.h"
-#include "raster/Strokes.h"
+#include "raster/ThinLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "pattern/TickSequence.h"
 #include "raster/BothSteps.h"
 #include "raster/PixelSurface.h"
-#include "raster/Strokes.h"
+#include "raster/ThinLine.h"
 #include "raster/VectorCapsule.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "raster/ChangedArea.h"
-#include "raster/Strokes.h"
+#include "raster/ChangeTracker.h"
+#include "raster/ThinLine.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "raster/ChangedArea.h"
+#include "raster/ChangeTracker.h"
 
 #include <algorithm>
 #include <bit>
