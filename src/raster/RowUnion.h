@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace gyrelle::raster {
+namespace gyrelle {
 
 // A span of pixels for each row, held back while the spans of later strokes join it: a run of
 // wide segments covers each row with spans that overlap or touch the last one's, and setting
@@ -60,4 +60,4 @@ private:
     int top_ = std::numeric_limits<int>::max(), bottom_ = -1;
 };
 
-} // namespace gyrelle::raster
+} // namespace gyrelle

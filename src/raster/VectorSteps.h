@@ -19,7 +19,7 @@
 #endif
 
 #if GYRELLE_VECTOR_STEPS
-namespace gyrelle::raster {
+namespace gyrelle {
 
 // Whether this processor (and its system) runs AVX2 code.
 inline bool processorHasVectorSteps() {
@@ -232,5 +232,5 @@ private:
     }
 };
 
-} // namespace gyrelle::raster
+} // namespace gyrelle
 #endif
