@@ -3,6 +3,7 @@
 #include "raster/Point.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -97,6 +98,7 @@ struct CapsuleShape {
     // The span of a row from firstRow to lastRow: calls span(row, first, last) when it holds
     // pixels within the width.
     template <typename Span> void row(int row, Span&& span) const {
+        assert(firstRow <= row && row <= lastRow);
         double lo = INFINITY, hi = -INFINITY;
         const auto disc = [&](double cx, double dyToRow) {
             const double q = r2 - dyToRow * dyToRow;

@@ -3,6 +3,7 @@
 #include "raster/ChangedArea.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -78,10 +79,15 @@ public:
 
     ChangeTracker(int width, int height);
 
-    void markPixel(int x, int y) { marks().mark(x, y); }
+    void markPixel(int x, int y) {
+        assert(0 <= x && x < width_ && 0 <= y && y < height_);
+        marks().mark(x, y);
+    }
     PieceMarks marks() { return {marks_.data(), across_, take_}; }
-    // Widens the bounding rectangle; the caller marks the pieces.
+    // Widens the bounding rectangle by one within the image; the caller marks the pieces.
     void include(int left, int top, int right, int bottom) {
+        assert(0 <= left && left <= right && right < width_);
+        assert(0 <= top && top <= bottom && bottom < height_);
         left_ = std::min(left_, left);
         top_ = std::min(top_, top);
         right_ = std::max(right_, right);

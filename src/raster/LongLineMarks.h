@@ -4,6 +4,7 @@
 #include "raster/ThinLineSteps.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +18,7 @@ namespace gyrelle {
 // steeper than its major axis (up to (n + 1) / (n - 1) for ends n pixels apart on both axes)
 // and a run may span 18 pixels across. Such a run marks its pixels one by one.
 [[gnu::always_inline]] inline void markLong(const ThinLineSteps& line, const PieceMarks& marks) {
+    assert(line.m0 >= 0 && line.nLow >= 0); // a line within the image
     constexpr int run = 16;
     for (int first = 0; first <= line.steps; first += run) {
         const int last = std::min(first + run, line.steps);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -34,7 +35,7 @@ double pixelsPerUnit(double from, double to, double size) {
 
 // Fills `count` pixels black as fast as the memory takes them: on x86 by the processor's own
 // string store, which writes whole cache lines without reading them first (as memset does for
-// bytes); a loop of 4-byte stores ran at a sixth of its speed.
+// bytes); a loop of 4-byte stores ran at a sixth of its speed ("raster 1920x1080/clear").
 void fillBlack(std::uint32_t* pixels, std::size_t count) {
 #if defined(__x86_64__) || defined(__i386__)
     asm volatile("rep stosl" : "+D"(pixels), "+c"(count) : "a"(black) : "memory");
@@ -44,7 +45,8 @@ void fillBlack(std::uint32_t* pixels, std::size_t count) {
 }
 
 // Fills a row of pieces' pixels black: whole pieces of 16 pixels, each a fixed-size fill the
-// compiler writes as a few vector stores, then what is left at the image's right edge.
+// compiler writes as a few vector stores ("raster 1920x1080/1000 seeded ticks", whose clears
+// fill pieces), then what is left at the image's right edge.
 void fillPieces(std::uint32_t* pixels, int count) {
     int x = 0;
     for (; x + 16 <= count; x += 16) {
@@ -106,11 +108,12 @@ struct PixelSpans {
     std::uint32_t pixel;
     PieceMarks marks;
 
-    // A row's span, written without reading the pixels around it (a read of pixels an
-    // overlapping store has just written waits for it, and one of pixels not in the cache
+    // A row's span (within the width), written without reading the pixels around it (a read of
+    // pixels an overlapping store has just written waits for it, and one of pixels not in the cache
     // holds up the stores after it): eight at a time with the last eight ending on the span's
     // last pixel, or two fours that overlap, or three pixels that may be the same.
     __attribute__((target("avx2"))) void operator()(int y, int first, int last) {
+        assert(0 <= first && first <= last && last < width);
         std::uint32_t* const row = pixels + y * stride;
         const int count = last - first + 1;
         if (count >= 8) {
@@ -505,7 +508,7 @@ struct PixelSurface::ThinRun {
     std::uint32_t pixel;
     PieceMarks marks;
     // The bounds of the ends drawn to, in device pixels: kept as the points are, they take no
-    // integer register from the loop.
+    // integer register from the loop ("raster 1920x1080/1000 seeded ticks").
     Point low, high;
 };
 
@@ -543,6 +546,7 @@ template <typename Steps>
 std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
                                      std::span<const LogicalPoint> points, std::size_t next,
                                      Point& from) {
+    assert(deviceMap.holds(from));
     const DeviceMap map = deviceMap;
     std::uint32_t* const pixels = run.pixels;
     const std::ptrdiff_t stride = run.stride;
@@ -578,7 +582,8 @@ std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
         } else {
             draw.template operator()<false>(to, ends);
         }
-        // Written as the processor's minimum and maximum take them, with no branch.
+        // Written as the processor's minimum and maximum take them, with no branch ("raster
+        // 1920x1080/1000 seeded ticks").
         low = {low.x < to.x ? low.x : to.x, low.y < to.y ? low.y : to.y};
         high = {high.x > to.x ? high.x : to.x, high.y > to.y ? high.y : to.y};
         start = to;

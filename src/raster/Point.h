@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 #include <cstdint>
 
 namespace gyrelle {
@@ -12,12 +14,15 @@ struct Point {
 };
 
 // floor and ceil of a value within +-2^62, without the library call they are on a plain
-// x86-64 target (they run once or twice per segment and per row).
+// x86-64 target (they run once or twice per segment and per row; "raster 1920x1080/1000 seeded
+// ticks" in bench/RasterBench.cpp measures them).
 inline std::int64_t floorToInt(double v) {
+    assert(std::abs(v) <= 0x1p62);
     const auto t = static_cast<std::int64_t>(v);
     return t - (v < static_cast<double>(t) ? 1 : 0);
 }
 inline std::int64_t ceilToInt(double v) {
+    assert(std::abs(v) <= 0x1p62);
     const auto t = static_cast<std::int64_t>(v);
     return t + (v > static_cast<double>(t) ? 1 : 0);
 }

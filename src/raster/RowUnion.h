@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -32,8 +33,9 @@ public:
     std::int32_t* firsts() { return firsts_.data(); }
     std::int32_t* lasts() { return lasts_.data(); }
     bool isEmpty() const { return top_ > bottom_; }
-    // Rows top to bottom may hold spans.
+    // Rows top to bottom, within the height and the rows made, may hold spans.
     void widen(int top, int bottom) {
+        assert(!firsts_.empty() && 0 <= top && bottom < height_);
         top_ = std::min(top_, top);
         bottom_ = std::max(bottom_, bottom);
     }

@@ -2,6 +2,7 @@
 
 #include "raster/ThinLineSteps.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +16,7 @@ struct ScalarSteps {
     template <bool XMajor>
     static void write(const ThinLineSteps& line, std::uint32_t* pixels, std::ptrdiff_t stride,
                       std::uint32_t pixel) {
+        assert(line.m0 >= 0 && line.nLow >= 0 && stride > 0);
         // The axis that moves at every step costs no multiplication.
         const std::ptrdiff_t majorUnit = XMajor ? 1 : stride, minorUnit = XMajor ? stride : 1;
         const std::ptrdiff_t advance = line.mStep * majorUnit;

@@ -3,6 +3,7 @@
 #include "raster/Point.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -11,14 +12,15 @@ namespace gyrelle {
 // A one-pixel line along its major axis m (coordinates m, n in that order): for every pixel of
 // that axis from the one holding `from` to the one holding `to`, both included, the pixel of the
 // minor axis that holds the line at that pixel's centre, never beyond the ends' pixels. Calls
-// plot(m, n) for the pixels within mSize x nSize.
+// plot(m, n) for the pixels within mSize x nSize. The ends' pixels differ along m.
 template <typename Plot>
 void walkMajorAxis(Point from, Point to, int mSize, int nSize, Plot&& plot) {
     const std::int64_t m0 = pixelOf(from.x), m1 = pixelOf(to.x);
     const std::int64_t n0 = pixelOf(from.y), n1 = pixelOf(to.y);
     const std::int64_t steps = std::abs(m1 - m0);
     const std::int64_t mStep = m1 < m0 ? -1 : 1;
-    const double slope = (to.y - from.y) / (to.x - from.x); // steps > 0: to.x != from.x
+    assert(steps > 0 && to.x != from.x);
+    const double slope = (to.y - from.y) / (to.x - from.x);
     // The minor coordinate at the major pixel centre k steps from the start.
     const double atStart = from.y + (static_cast<double>(m0) + 0.5 - from.x) * slope;
     const double perStep = static_cast<double>(mStep) * slope;

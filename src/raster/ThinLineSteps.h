@@ -3,6 +3,7 @@
 #include "raster/Point.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 
@@ -33,8 +34,9 @@ struct ThinLineSteps {
           nLow(low), nHigh(high) {}
 
     // The line along the axis given, x or y, known when compiling: its setup is then
-    // straight-line code, with no choice of axis to make.
+    // straight-line code, with no choice of axis to make ("raster 1920x1080/1000 seeded ticks").
     template <bool XMajor> static ThinLineSteps along(Point from, Point to, const Ends& ends) {
+        assert(from.x >= 0 && from.y >= 0 && to.x >= 0 && to.y >= 0);
         const auto major = [](Point p) { return XMajor ? p.x : p.y; };
         const auto minor = [](Point p) { return XMajor ? p.y : p.x; };
         const int n0 = XMajor ? ends.y0 : ends.x0, n1 = XMajor ? ends.y1 : ends.x1;
@@ -57,7 +59,8 @@ struct ThinLineSteps {
     // Clamping before truncating is clamping after flooring: both bounds are whole and >= 0.
     // The bounds come first so that the sum's register takes each result, with no copy. The
     // step count is converted afresh, not a double counted up: a chain of additions would hold
-    // every step back by the addition's latency.
+    // every step back by the addition's latency. ("raster 1920x1080/1000 seeded ticks" shows
+    // both in the steps' writers.)
     std::ptrdiff_t minorAt(int i) const {
         const double k = i;
         return static_cast<std::ptrdiff_t>(std::min(nHigh, std::max(nLow, atStart + k * perStep)));
