@@ -12,6 +12,10 @@
 
 namespace gyrelle {
 
+// The ways it draws (thin lines clipped, in the image one step or four at a time; wide strokes
+// through a mask or joined row by row), the tests that pin each and the words used here
+// (piece, tile, take, run, chain): docs/raster.md.
+//
 // Draws into a caller-owned buffer of 32-bit pixels 0xffRRGGBB, rows `stridePixels` apart.
 // Until setScale, logical units are device-independent pixels, pixelRatio device pixels each;
 // setScale maps the corners onto the buffer's corners, each axis on its own. The pen is
