@@ -44,7 +44,7 @@ void traceQt(benchmark::State& state, int width, int height, int lineWidth) {
     const PatternParams pattern = largestPattern();
     for (auto _ : state) {
         tracePattern(target.surface, pattern);
-        benchmark::DoNotOptimize(target.surface.takeDirtyRegion());
+        benchmark::DoNotOptimize(target.surface.takeChangedRegion());
     }
 }
 
@@ -53,7 +53,7 @@ void seededQt(benchmark::State& state) {
     for (auto _ : state) {
         SaverImage target(1920, 1080);
         const auto times = timeTicks(target.surface, fixedSeed, seededTicks, [&] {
-            benchmark::DoNotOptimize(target.surface.takeDirtyRegion());
+            benchmark::DoNotOptimize(target.surface.takeChangedRegion());
         });
         ticks.insert(ticks.end(), times.begin(), times.end());
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // Sets pixels first..last (inclusive, within the width) of a row within the height, the
     // bits being made; the caller widens the bounds with include(), once for many spans.
     void setSpan(int row, int first, int last) {
+        assert(!words_.empty() && row >= 0 && row < height_);
+        assert(0 <= first && first <= last && last < width_);
         std::uint64_t* words = rowWords(row);
         const int firstWord = first >> 6;
         const int lastWord = last >> 6;

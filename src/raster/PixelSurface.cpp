@@ -1,12 +1,17 @@
 #include "raster/PixelSurface.h"
 
-#include "raster/StepWriters.h"
+#include "raster/Capsule.h"
+#include "raster/LongLineMarks.h"
+#include "raster/ScalarSteps.h"
+#include "raster/ThinLine.h"
+#include "raster/ThinLineSteps.h"
 #include "raster/VectorCapsule.h"
 #include "raster/VectorSteps.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -30,7 +35,7 @@ double pixelsPerUnit(double from, double to, double size) {
 
 // Fills `count` pixels black as fast as the memory takes them: on x86 by the processor's own
 // string store, which writes whole cache lines without reading them first (as memset does for
-// bytes); a loop of 4-byte stores ran at a sixth of its speed.
+// bytes); a loop of 4-byte stores ran at a sixth of its speed ("raster 1920x1080/clear").
 void fillBlack(std::uint32_t* pixels, std::size_t count) {
 #if defined(__x86_64__) || defined(__i386__)
     asm volatile("rep stosl" : "+D"(pixels), "+c"(count) : "a"(black) : "memory");
@@ -40,7 +45,8 @@ void fillBlack(std::uint32_t* pixels, std::size_t count) {
 }
 
 // Fills a row of pieces' pixels black: whole pieces of 16 pixels, each a fixed-size fill the
-// compiler writes as a few vector stores, then what is left at the image's right edge.
+// compiler writes as a few vector stores ("raster 1920x1080/1000 seeded ticks", whose clears
+// fill pieces), then what is left at the image's right edge.
 void fillPieces(std::uint32_t* pixels, int count) {
     int x = 0;
     for (; x + 16 <= count; x += 16) {
@@ -52,7 +58,7 @@ void fillPieces(std::uint32_t* pixels, int count) {
 // Far outside the image nothing shows; bounding keeps the pixel arithmetic in range.
 constexpr double farAway = 1e6;
 
-bool isFinite(raster::Point p) {
+bool isFinite(Point p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
@@ -76,13 +82,12 @@ struct MaskSpans {
 // that may hold pixels, and the columns within a pixel of the ends' extent plus the radius.
 struct StrokeBounds {
     int top, bottom, left, right;
-    void include(const raster::CapsuleShape& shape, double radius) {
+    void include(const CapsuleShape& shape, double radius) {
         if (shape.lastRow < shape.firstRow) {
             return;
         }
         const auto column = [&](double x) {
-            return static_cast<int>(
-                std::clamp<std::int64_t>(raster::pixelOf(x), 0, shape.width - 1));
+            return static_cast<int>(std::clamp<std::int64_t>(pixelOf(x), 0, shape.width - 1));
         };
         top = std::min(top, shape.firstRow);
         bottom = std::max(bottom, shape.lastRow);
@@ -103,11 +108,12 @@ struct PixelSpans {
     std::uint32_t pixel;
     PieceMarks marks;
 
-    // A row's span, written without reading the pixels around it (a read of pixels an
-    // overlapping store has just written waits for it, and one of pixels not in the cache
+    // A row's span (within the width), written without reading the pixels around it (a read of
+    // pixels an overlapping store has just written waits for it, and one of pixels not in the cache
     // holds up the stores after it): eight at a time with the last eight ending on the span's
     // last pixel, or two fours that overlap, or three pixels that may be the same.
     __attribute__((target("avx2"))) void operator()(int y, int first, int last) {
+        assert(0 <= first && first <= last && last < width);
         std::uint32_t* const row = pixels + y * stride;
         const int count = last - first + 1;
         if (count >= 8) {
@@ -134,27 +140,25 @@ struct PixelSpans {
     }
 };
 
-__attribute__((target("avx2"), flatten)) void
-joinCapsuleVector(const raster::CapsuleShape& shape, raster::RowUnion& rows, PixelSpans& spans) {
-    raster::VectorCapsule::join(shape, rows, spans);
+__attribute__((target("avx2"), flatten)) void joinCapsuleVector(const CapsuleShape& shape,
+                                                                RowUnion& rows, PixelSpans& spans) {
+    VectorCapsule::join(shape, rows, spans);
 }
 
 // A chain's strokes from `from` through the device points, set up and joined in one loop.
 __attribute__((target("avx2"), flatten)) void
-joinChainVector(std::span<const raster::Point> points, raster::Point from, double radius, int width,
-                int height, bool fromDisc, raster::RowUnion& rows, PixelSpans& spans,
-                StrokeBounds& bounds) {
-    for (const raster::Point& to : points) {
-        const raster::CapsuleShape shape(from, to, radius, width, height, fromDisc);
+joinChainVector(std::span<const Point> points, Point from, double radius, int width, int height,
+                bool fromDisc, RowUnion& rows, PixelSpans& spans, StrokeBounds& bounds) {
+    for (const Point& to : points) {
+        const CapsuleShape shape(from, to, radius, width, height, fromDisc);
         bounds.include(shape, radius);
-        raster::VectorCapsule::join(shape, rows, spans);
+        VectorCapsule::join(shape, rows, spans);
         from = to;
         fromDisc = false;
     }
 }
 
-__attribute__((target("avx2"), flatten)) void settleVector(raster::RowUnion& rows,
-                                                           PixelSpans& spans) {
+__attribute__((target("avx2"), flatten)) void settleVector(RowUnion& rows, PixelSpans& spans) {
     rows.settle(spans);
 }
 #else
@@ -165,10 +169,10 @@ struct PixelSpans {
     std::uint32_t pixel;
     PieceMarks marks;
 };
-void joinCapsuleVector(const raster::CapsuleShape&, raster::RowUnion&, PixelSpans&) {}
-void joinChainVector(std::span<const raster::Point>, raster::Point, double, int, int, bool,
-                     raster::RowUnion&, PixelSpans&, StrokeBounds&) {}
-void settleVector(raster::RowUnion&, PixelSpans&) {}
+void joinCapsuleVector(const CapsuleShape&, RowUnion&, PixelSpans&) {}
+void joinChainVector(std::span<const Point>, Point, double, int, int, bool, RowUnion&, PixelSpans&,
+                     StrokeBounds&) {}
+void settleVector(RowUnion&, PixelSpans&) {}
 #endif
 
 // The pixels of the mask's set bits, where the processor has AVX2: each eight of a word with
@@ -236,7 +240,7 @@ void PixelSurface::allowVectorSteps(bool allowed) {
 
 bool PixelSurface::hasVectorSteps() {
 #if GYRELLE_VECTOR_STEPS
-    static const bool has = raster::processorHasVectorSteps();
+    static const bool has = processorHasVectorSteps();
     return has;
 #else
     return false;
@@ -315,7 +319,7 @@ void PixelSurface::lineTo(float x, float y, Color color) {
         thinLinesTo({&to, 1}, color);
         return;
     }
-    const raster::Point to = toDevice(x, y);
+    const Point to = toDevice(x, y);
     stroke(current_, to, color);
     current_ = to;
 }
@@ -345,10 +349,10 @@ void PixelSurface::wideLinesTo(std::span<const LogicalPoint> points, Color color
     PixelSpans spans{pixels_, stride_, width_, pixel, changes_.marks()};
     StrokeBounds bounds{height_, -1, width_, -1};
     const double radius = penPixels_ / 2.0;
-    raster::Point from = current_;
+    Point from = current_;
     // The points are mapped a batch at a time; a run of finite ones is one chain, each stroke
     // of which continues the one before.
-    std::array<raster::Point, 64> mapped;
+    std::array<Point, 64> mapped;
     for (std::size_t at = 0; at < points.size();) {
         std::size_t count = 0;
         for (; at < points.size() && count < mapped.size(); ++at, ++count) {
@@ -357,7 +361,7 @@ void PixelSurface::wideLinesTo(std::span<const LogicalPoint> points, Color color
                 break;
             }
         }
-        std::span<const raster::Point> chain(mapped.data(), count);
+        std::span<const Point> chain(mapped.data(), count);
         if (!chain.empty() && !isFinite(from)) { // no stroke to the first point
             from = chain.front();
             chain = chain.subspan(1);
@@ -447,8 +451,8 @@ ChangedArea PixelSurface::takeChangedTiles() {
     return changes_.take(false);
 }
 
-raster::Point PixelSurface::DeviceMap::operator()(float x, float y) const {
-    const raster::Point device{(x - originX) * scaleX, (y - originY) * scaleY};
+Point PixelSurface::DeviceMap::operator()(float x, float y) const {
+    const Point device{(x - originX) * scaleX, (y - originY) * scaleY};
     // Written so that a NaN stays one, as std::clamp does.
     const auto bounded = [](double v) {
         const double above = -farAway > v ? -farAway : v;
@@ -457,7 +461,7 @@ raster::Point PixelSurface::DeviceMap::operator()(float x, float y) const {
     return {bounded(device.x), bounded(device.y)};
 }
 
-void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
+void PixelSurface::stroke(Point from, Point to, Color color) {
     if (width_ == 0 || height_ == 0 || !isFinite(from) || !isFinite(to)) {
         return;
     }
@@ -476,7 +480,7 @@ void PixelSurface::stroke(raster::Point from, raster::Point to, Color color) {
     const bool continues = lastEndKnown_ && from.x == lastEnd_.x && from.y == lastEnd_.y;
     lastEnd_ = to;
     lastEndKnown_ = true;
-    const raster::CapsuleShape shape(from, to, penPixels_ / 2.0, width_, height_, !continues);
+    const CapsuleShape shape(from, to, penPixels_ / 2.0, width_, height_, !continues);
     if (vectorSteps_) {
         rows_.make();
         PixelSpans spans{pixels_, stride_, width_, pixel, changes_.marks()};
@@ -504,8 +508,8 @@ struct PixelSurface::ThinRun {
     std::uint32_t pixel;
     PieceMarks marks;
     // The bounds of the ends drawn to, in device pixels: kept as the points are, they take no
-    // integer register from the loop.
-    raster::Point low, high;
+    // integer register from the loop ("raster 1920x1080/1000 seeded ticks").
+    Point low, high;
 };
 
 // A chain of thin lines as lineTo draws them one by one, with what each line repeats done once
@@ -515,16 +519,16 @@ struct PixelSurface::ThinRun {
 void PixelSurface::thinLinesTo(std::span<const LogicalPoint> points, Color color) {
     usePen(color);
     ThinRun run{pixels_, stride_, lastPixel_, changes_.marks(), {INFINITY, INFINITY}, {-1, -1}};
-    raster::Point from = current_;
+    Point from = current_;
     for (std::size_t next = 0; next < points.size(); ++next) {
         if (map_.holds(from)) {
             next = vectorSteps_ ? drawWithinVector(map_, run, points, next, from)
-                                : drawWithin<raster::ScalarSteps>(map_, run, points, next, from);
+                                : drawWithin<ScalarSteps>(map_, run, points, next, from);
             if (next == points.size()) {
                 break;
             }
         }
-        const raster::Point to = toDevice(points[next].x, points[next].y);
+        const Point to = toDevice(points[next].x, points[next].y);
         stroke(from, to, color);
         from = to;
     }
@@ -541,19 +545,20 @@ void PixelSurface::thinLinesTo(std::span<const LogicalPoint> points, Color color
 template <typename Steps>
 std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
                                      std::span<const LogicalPoint> points, std::size_t next,
-                                     raster::Point& from) {
+                                     Point& from) {
+    assert(deviceMap.holds(from));
     const DeviceMap map = deviceMap;
     std::uint32_t* const pixels = run.pixels;
     const std::ptrdiff_t stride = run.stride;
     const std::uint32_t pixel = run.pixel;
     const PieceMarks marks = run.marks;
-    raster::Point start = from, low = run.low, high = run.high;
+    Point start = from, low = run.low, high = run.high;
     const std::size_t first = next;
     // A line along x or along y: each axis's setup and steps are code of their own.
-    const auto draw = [&]<bool XMajor>(raster::Point to, const raster::ThinLineSteps::Ends& ends) {
-        const auto line = raster::ThinLineSteps::along<XMajor>(start, to, ends);
+    const auto draw = [&]<bool XMajor>(Point to, const ThinLineSteps::Ends& ends) {
+        const auto line = ThinLineSteps::along<XMajor>(start, to, ends);
         if (!marks.markBox(ends.x0, ends.y0, ends.x1, ends.y1)) {
-            raster::markLong(line, marks);
+            markLong(line, marks);
         }
         Steps::template write<XMajor>(line, pixels, stride, pixel);
     };
@@ -566,18 +571,19 @@ std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
             }
         }
         // Unbounded: a point within the image needs no bounding, and one outside ends the run.
-        const raster::Point to{(points[next].x - map.originX) * map.scaleX,
-                               (points[next].y - map.originY) * map.scaleY};
+        const Point to{(points[next].x - map.originX) * map.scaleX,
+                       (points[next].y - map.originY) * map.scaleY};
         if (!map.holds(to)) {
             break;
         }
-        const raster::ThinLineSteps::Ends ends(start, to);
+        const ThinLineSteps::Ends ends(start, to);
         if (ends.xMajor()) {
             draw.template operator()<true>(to, ends);
         } else {
             draw.template operator()<false>(to, ends);
         }
-        // Written as the processor's minimum and maximum take them, with no branch.
+        // Written as the processor's minimum and maximum take them, with no branch ("raster
+        // 1920x1080/1000 seeded ticks").
         low = {low.x < to.x ? low.x : to.x, low.y < to.y ? low.y : to.y};
         high = {high.x > to.x ? high.x : to.x, high.y > to.y ? high.y : to.y};
         start = to;
@@ -598,25 +604,25 @@ __attribute__((target("avx2"), flatten))
 std::size_t
 PixelSurface::drawWithinVector(const DeviceMap& deviceMap, ThinRun& run,
                                std::span<const LogicalPoint> points, std::size_t next,
-                               raster::Point& from) {
+                               Point& from) {
 #if GYRELLE_VECTOR_STEPS
-    return drawWithin<raster::VectorSteps>(deviceMap, run, points, next, from);
+    return drawWithin<VectorSteps>(deviceMap, run, points, next, from);
 #else
-    return drawWithin<raster::ScalarSteps>(deviceMap, run, points, next, from);
+    return drawWithin<ScalarSteps>(deviceMap, run, points, next, from);
 #endif
 }
 
 // A thin line's pixels are few and mostly in rows of their own: writing them directly measured
 // faster than gathering them in the mask. They lie within the box of the ends' pixels.
-void PixelSurface::thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel) {
+void PixelSurface::thinStroke(Point from, Point to, std::uint32_t pixel) {
     const auto clampX = [&](double v) {
-        return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, width_ - 1));
+        return static_cast<int>(std::clamp<std::int64_t>(pixelOf(v), 0, width_ - 1));
     };
     const auto clampY = [&](double v) {
-        return static_cast<int>(std::clamp<std::int64_t>(raster::pixelOf(v), 0, height_ - 1));
+        return static_cast<int>(std::clamp<std::int64_t>(pixelOf(v), 0, height_ - 1));
     };
     bool drawn = false;
-    raster::thinLine(from, to, width_, height_, [&](int x, int y) {
+    thinLine(from, to, width_, height_, [&](int x, int y) {
         row(y)[x] = pixel;
         changes_.markPixel(x, y);
         drawn = true;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/DrawingSurface.h"
-#include "raster/ChangedArea.h"
+#include "raster/ChangeTracker.h"
 #include "raster/CoverageMask.h"
+#include "raster/Point.h"
 #include "raster/RowUnion.h"
-#include "raster/Strokes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,10 @@
 
 namespace gyrelle {
 
+// The ways it draws (thin lines clipped, in the image one step or four at a time; wide strokes
+// through a mask or joined row by row), the tests that pin each and the words used here
+// (piece, tile, take, run, chain): docs/raster.md.
+//
 // Draws into a caller-owned buffer of 32-bit pixels 0xffRRGGBB, rows `stridePixels` apart.
 // Until setScale, logical units are device-independent pixels, pixelRatio device pixels each;
 // setScale maps the corners onto the buffer's corners, each axis on its own. The pen is
@@ -80,27 +84,27 @@ private:
         double scaleX, scaleY;
         double width, height;
 
-        raster::Point operator()(float x, float y) const;
-        bool holds(raster::Point p) const {
+        Point operator()(float x, float y) const;
+        bool holds(Point p) const {
             // One test of all four: a pattern's points lie inside or outside in runs.
             return (p.x >= 0) & (p.x < width) & (p.y >= 0) & (p.y < height);
         }
     };
 
-    raster::Point toDevice(float x, float y) const { return map_(x, y); }
-    void stroke(raster::Point from, raster::Point to, Color color);
+    Point toDevice(float x, float y) const { return map_(x, y); }
+    void stroke(Point from, Point to, Color color);
     struct ThinRun;
     void thinLinesTo(std::span<const LogicalPoint> points, Color color);
     void wideLinesTo(std::span<const LogicalPoint> points, Color color);
     template <typename Steps>
     static std::size_t drawWithin(const DeviceMap& deviceMap, ThinRun& run,
                                   std::span<const LogicalPoint> points, std::size_t next,
-                                  raster::Point& from);
+                                  Point& from);
     static std::size_t drawWithinVector(const DeviceMap& deviceMap, ThinRun& run,
                                         std::span<const LogicalPoint> points, std::size_t next,
-                                        raster::Point& from);
+                                        Point& from);
     void usePen(Color color);
-    void thinStroke(raster::Point from, raster::Point to, std::uint32_t pixel);
+    void thinStroke(Point from, Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
     void forgetLastEnd() { lastEndKnown_ = false; }
     // Writes the spans rows_ holds into the pixels.
@@ -114,15 +118,15 @@ private:
     double ratio_;
     DeviceMap map_;
     int penPixels_ = 1;
-    raster::Point current_;
+    Point current_;
     CoverageMask mask_;
     // Where the processor has AVX2, the spans of wide strokes of maskPixel_ joined row by row
     // and not yet written, instead of the mask.
-    raster::RowUnion rows_;
+    RowUnion rows_;
     std::uint32_t maskPixel_ = 0;
     // Where the last wide stroke ended, while its disc there is painted in maskPixel_ at the
     // current width on these pixels.
-    raster::Point lastEnd_;
+    Point lastEnd_;
     bool lastEndKnown_ = false;
     Color lastColor_{};
     std::uint32_t lastPixel_ = 0xff000000u; // the pixel of lastColor_

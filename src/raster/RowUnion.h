@@ -1,12 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
-namespace gyrelle::raster {
+namespace gyrelle {
 
 // A span of pixels for each row, held back while the spans of later strokes join it: a run of
 // wide segments covers each row with spans that overlap or touch the last one's, and setting
@@ -32,8 +33,9 @@ public:
     std::int32_t* firsts() { return firsts_.data(); }
     std::int32_t* lasts() { return lasts_.data(); }
     bool isEmpty() const { return top_ > bottom_; }
-    // Rows top to bottom may hold spans.
+    // Rows top to bottom, within the height and the rows made, may hold spans.
     void widen(int top, int bottom) {
+        assert(!firsts_.empty() && 0 <= top && bottom < height_);
         top_ = std::min(top_, top);
         bottom_ = std::max(bottom_, bottom);
     }
@@ -60,4 +62,4 @@ private:
     int top_ = std::numeric_limits<int>::max(), bottom_ = -1;
 };
 
-} // namespace gyrelle::raster
+} // namespace gyrelle

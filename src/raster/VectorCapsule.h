@@ -1,7 +1,7 @@
 #pragma once
 
+#include "raster/Capsule.h"
 #include "raster/RowUnion.h"
-#include "raster/Strokes.h"
 #include "raster/VectorSteps.h"
 
 #if GYRELLE_VECTOR_STEPS
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <immintrin.h>
 
-namespace gyrelle::raster {
+namespace gyrelle {
 
 // CapsuleShape::row for four rows at a time, in the lanes of AVX2 registers: the same
 // operations on the same values in the same order (the minimum and maximum with their operands
@@ -58,24 +58,6 @@ struct VectorCapsule {
             four(row, any & ((1 << count) - 1), _mm256_cvtpd_epi32(first),
                  _mm256_cvtpd_epi32(last));
         }
-    }
-
-    // Calls span(row, first, last) for the shape's rows that hold pixels within the width.
-    template <typename Span>
-    __attribute__((target("avx2"), always_inline)) static inline void
-    rows(const CapsuleShape& shape, Span&& span) {
-        rowsFour(
-            shape, [&](int row, int valid, __m128i first, __m128i last)
-                       __attribute__((target("avx2"), always_inline)) {
-                           alignas(16) std::int32_t firsts[4], lasts[4];
-                           _mm_store_si128(reinterpret_cast<__m128i*>(firsts), first);
-                           _mm_store_si128(reinterpret_cast<__m128i*>(lasts), last);
-                           for (int i = 0; i < 4; ++i) {
-                               if ((valid >> i & 1) != 0 && firsts[i] <= lasts[i]) {
-                                   span(row + i, firsts[i], lasts[i]);
-                               }
-                           }
-                       });
     }
 
     // The shape's spans joined to those `rows` holds (RowUnion's rule, four rows at a time);
@@ -156,5 +138,5 @@ private:
     }
 };
 
-} // namespace gyrelle::raster
+} // namespace gyrelle
 #endif

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/DrawingSurface.h"
-#include "raster/StepWriters.h"
+#include "raster/LongLineMarks.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 
 // The processors whose vector instructions can draw lines four steps and four lines at a time:
@@ -19,7 +21,7 @@
 #endif
 
 #if GYRELLE_VECTOR_STEPS
-namespace gyrelle::raster {
+namespace gyrelle {
 
 // Whether this processor (and its system) runs AVX2 code.
 inline bool processorHasVectorSteps() {
@@ -40,6 +42,7 @@ struct VectorSteps {
     __attribute__((target("avx2"))) static void write(const ThinLineSteps& line,
                                                       std::uint32_t* pixels, std::ptrdiff_t stride,
                                                       std::uint32_t pixel) {
+        assert(stride > 0 && stride <= std::numeric_limits<std::int32_t>::max());
         writeAlong(line, pixels, static_cast<int>(XMajor ? 1 : stride),
                    static_cast<int>(XMajor ? stride : 1), pixel);
     }
@@ -52,6 +55,8 @@ struct VectorSteps {
     drawLines(const Map& map, std::span<const LogicalPoint> points, std::size_t next, Point& from,
               Point& low, Point& high, std::uint32_t* pixels, std::ptrdiff_t stride,
               std::uint32_t pixel, const PieceMarks& marks) {
+        assert(stride > 0 && stride <= std::numeric_limits<std::int32_t>::max());
+        assert(map.holds(from));
         FourEnds ends;
         if (!load(map, points, next, ends)) {
             return next;
@@ -205,6 +210,11 @@ private:
     __attribute__((target("avx2"))) static void writeAlong(const ThinLineSteps& line,
                                                            std::uint32_t* pixels, int majorUnit,
                                                            int minorUnit, std::uint32_t pixel) {
+        // Every offset within 32 bits: the furthest is that of both axes' furthest pixels.
+        assert(static_cast<std::int64_t>(std::max(line.m0, line.m0 + line.steps * line.mStep)) *
+                       majorUnit +
+                   static_cast<std::int64_t>(line.nHigh) * minorUnit <=
+               std::numeric_limits<std::int32_t>::max());
         const __m256d perStep = _mm256_set1_pd(line.perStep);
         const __m256d atStart = _mm256_set1_pd(line.atStart);
         const __m256d nLow = _mm256_set1_pd(line.nLow), nHigh = _mm256_set1_pd(line.nHigh);
@@ -232,5 +242,5 @@ private:
     }
 };
 
-} // namespace gyrelle::raster
+} // namespace gyrelle
 #endif

@@ -86,7 +86,7 @@ TEST(QtImageSurface, AliasedLinesWithRoundEnds) {
     EXPECT_TRUE(isLit(image, 80, 44));
 }
 
-TEST(QtImageSurface, ClearFillsBlackAndTheDirtyRectCoversEveryChange) {
+TEST(QtImageSurface, ClearFillsBlackAndTheChangedRectCoversEveryChange) {
     QImage image = blackImage(120, 80);
     QtImageSurface surface(image);
     surface.setScale(-10, -10, 10, 10);
@@ -95,22 +95,22 @@ TEST(QtImageSurface, ClearFillsBlackAndTheDirtyRectCoversEveryChange) {
     surface.plotPoint(-3, 2, green);
     surface.lineTo(4, -6, green);
     surface.lineTo(9.5f, 9.5f, Color{255, 0, 255});
-    const QRect dirty = surface.takeDirtyRect();
+    const QRect changed = surface.takeChangedRect();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixel(x, y) != before.pixel(x, y)) {
-                ASSERT_TRUE(dirty.contains(x, y)) << x << "," << y;
+                ASSERT_TRUE(changed.contains(x, y)) << x << "," << y;
             }
         }
     }
-    EXPECT_TRUE(surface.takeDirtyRect().isEmpty());
+    EXPECT_TRUE(surface.takeChangedRect().isEmpty());
 
     surface.clear();
-    EXPECT_EQ(surface.takeDirtyRect(), image.rect());
+    EXPECT_EQ(surface.takeChangedRect(), image.rect());
     EXPECT_EQ(image, before);
 }
 
-TEST(QtImageSurface, TheDirtyRegionIsTheTouchedTilesAndCoversEveryChange) {
+TEST(QtImageSurface, TheChangedRegionIsTheTouchedTilesAndCoversEveryChange) {
     QImage image = blackImage(640, 400);
     QtImageSurface surface(image);
     surface.setScale(0, 0, 640, 400);
@@ -119,20 +119,20 @@ TEST(QtImageSurface, TheDirtyRegionIsTheTouchedTilesAndCoversEveryChange) {
     surface.plotPoint(10, 10, green);
     surface.lineTo(630, 390, green); // crosses the image corner to corner
     surface.lineTo(630, 20, Color{255, 0, 255});
-    const QRegion dirty = surface.takeDirtyRegion();
+    const QRegion changed = surface.takeChangedRegion();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (image.pixel(x, y) != before.pixel(x, y)) {
-                ASSERT_TRUE(dirty.contains(QPoint(x, y))) << x << "," << y;
+                ASSERT_TRUE(changed.contains(QPoint(x, y))) << x << "," << y;
             }
         }
     }
     long area = 0;
-    for (const QRect& rect : dirty) {
+    for (const QRect& rect : changed) {
         area += rect.width() * rect.height();
     }
     EXPECT_LT(area, 640 * 400 / 2);
-    EXPECT_TRUE(surface.takeDirtyRegion().isEmpty());
+    EXPECT_TRUE(surface.takeChangedRegion().isEmpty());
 }
 
 TEST(QtImageSurface, DrawsOnTheImageTheOwnerHoldsNowAndNotOnACopy) {

@@ -2,6 +2,7 @@
 
 #include "pattern/TickSequence.h"
 #include "pattern/Tracer.h"
+#include "raster/Capsule.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ double clampedToSurface(double v) {
 // rounding may decide either way.
 enum class Inside { No, Yes, Edge };
 Inside byDistance(int x, int y, double ax, double ay, double bx, double by, double radius) {
-    const double px = x + raster::sampleOffset, py = y + raster::sampleOffset;
+    const double px = x + sampleOffset, py = y + sampleOffset;
     const double ex = bx - ax, ey = by - ay;
     const double length2 = ex * ex + ey * ey;
     const double t =

@@ -1,6 +1,7 @@
+#include "raster/ThinLine.h"
 #include "raster/BothSteps.h"
 #include "raster/PixelSurface.h"
-#include "raster/Strokes.h"
+#include "raster/ThinLineSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,33 @@ namespace {
 using Pixels = std::vector<std::pair<int, int>>;
 constexpr int width = 61, height = 47;
 
-Pixels general(raster::Point from, raster::Point to) {
+Pixels general(Point from, Point to) {
     Pixels out;
-    raster::thinLine(from, to, width, height, [&](int x, int y) { out.emplace_back(x, y); });
+    thinLine(from, to, width, height, [&](int x, int y) { out.emplace_back(x, y); });
     return out;
+}
+
+// The in-image path's pixels, in its order, when the pixels holding both ends lie within
+// imageWidth x imageHeight (ThinLineSteps as PixelSurface sets it up); false, having plotted
+// nothing, when an end lies elsewhere (or is not a number).
+template <typename Plot>
+bool thinLineInside(Point from, Point to, int imageWidth, int imageHeight, Plot&& plot) {
+    if (!(from.x >= 0 && from.x < imageWidth && from.y >= 0 && from.y < imageHeight && to.x >= 0 &&
+          to.x < imageWidth && to.y >= 0 && to.y < imageHeight)) {
+        return false;
+    }
+    const ThinLineSteps::Ends ends(from, to);
+    const ThinLineSteps line = ends.xMajor() ? ThinLineSteps::along<true>(from, to, ends)
+                                             : ThinLineSteps::along<false>(from, to, ends);
+    for (int i = 0, m = line.m0; i <= line.steps; ++i, m += line.mStep) {
+        const auto n = static_cast<int>(line.minorAt(i));
+        if (line.xMajor) {
+            plot(m, n);
+        } else {
+            plot(n, m);
+        }
+    }
+    return true;
 }
 
 // Ends of the kinds where rounding decides: anywhere, on pixel boundaries or a hair off them,
@@ -31,14 +55,14 @@ class Segments {
 public:
     explicit Segments(std::uint32_t seed) : random_(seed) {}
 
-    std::pair<raster::Point, raster::Point> next(int kind) {
-        const raster::Point from = end(kind);
+    std::pair<Point, Point> next(int kind) {
+        const Point from = end(kind);
         return {from, after(kind, from)};
     }
 
     // An end of the kind for a segment from `from`.
-    raster::Point after(int kind, raster::Point from) {
-        raster::Point to = end(kind);
+    Point after(int kind, Point from) {
+        Point to = end(kind);
         const double along = real(-30, 30), across = real(-0.6, 0.6);
         const bool flip = coin();
         switch (kind % 4) {
@@ -58,7 +82,7 @@ public:
     }
 
 private:
-    raster::Point end(int kind) {
+    Point end(int kind) {
         if (kind / 4 == 1) { // on a boundary (the image's far edges too), or a hair off it
             const double hair = std::array{0.0, 1e-9, -1e-9, 1.0 / 4096}[index(4)];
             return {std::floor(real(0, width + 1)) + hair, std::floor(real(0, height + 1)) - hair};
@@ -84,8 +108,8 @@ TEST(ThinLineInside, PlotsTheGeneralPathsPixelsWhereBothEndsLieWithin) {
     for (int i = 0; i < 200000; ++i) {
         const auto [from, to] = segments.next(i % 8);
         Pixels lean;
-        const bool inside = raster::thinLineInside(from, to, width, height,
-                                                   [&](int x, int y) { lean.emplace_back(x, y); });
+        const bool inside =
+            thinLineInside(from, to, width, height, [&](int x, int y) { lean.emplace_back(x, y); });
         const bool endsWithin = from.x >= 0 && from.x < width && from.y >= 0 && from.y < height &&
                                 to.x >= 0 && to.x < width && to.y >= 0 && to.y < height;
         ASSERT_EQ(inside, endsWithin) << from.x << "," << from.y << " to " << to.x << "," << to.y;
@@ -107,12 +131,12 @@ TEST(ThinLineInside, PlotsTheGeneralPathsPixelsWhereBothEndsLieWithin) {
 
 TEST(ThinLineInside, LeavesEndsOutsideOrNotANumberToTheGeneralPath) {
     const double nan = std::nan("");
-    const std::pair<raster::Point, raster::Point> segments[] = {
+    const std::pair<Point, Point> segments[] = {
         {{-0.01, 5}, {10, 5}}, {{5, 5}, {width, 5}}, {{5, height}, {5, 4}},
         {{nan, 5}, {10, 5}},   {{5, 5}, {10, nan}},  {{1e300, 5}, {10, 5}},
     };
     for (const auto& [from, to] : segments) {
-        EXPECT_FALSE(raster::thinLineInside(from, to, width, height, [](int, int) {}));
+        EXPECT_FALSE(thinLineInside(from, to, width, height, [](int, int) {}));
     }
 }
 
@@ -133,8 +157,8 @@ TEST(ThinLineInside, TheSurfacesThinLinesAreTheGeneralPathsPicture) {
         surface.lineTo(nextX, nextY, color);
         const std::uint32_t pixel =
             0xff000000u | std::uint32_t(i % 256) << 16 | std::uint32_t(255 - i % 256) << 8 | 7u;
-        raster::thinLine({x, y}, {nextX, nextY}, width, height,
-                         [&](int px, int py) { expected[py * width + px] = pixel; });
+        thinLine({x, y}, {nextX, nextY}, width, height,
+                 [&](int px, int py) { expected[py * width + px] = pixel; });
         x = nextX;
         y = nextY;
     }
@@ -175,7 +199,7 @@ TEST_P(ThinChain, IsTheGeneralPathsPictureAndReportsItsPixels) {
             const float nextY = jump ? coordinate(random) : y + coordinate(random) / 10 - 3;
             points[i] = {batch % 97 == 0 && i == 2 ? std::nanf("") : nextX, nextY};
             if (!std::isnan(x) && !std::isnan(points[i].x)) { // a line to a NaN draws nothing
-                raster::thinLine({x, y}, {points[i].x, nextY}, width, height, [&](int px, int py) {
+                thinLine({x, y}, {points[i].x, nextY}, width, height, [&](int px, int py) {
                     expected[static_cast<std::size_t>(py * width + px)] = pixel;
                     since.emplace_back(px, py);
                 });
@@ -216,7 +240,7 @@ TEST_P(ThinChain, SetsTheGeneralPathsPixelsWhereRoundingDecides) {
             ends.push_back({static_cast<float>(to.x), static_cast<float>(to.y)});
         }
         for (std::size_t i = 1; i < ends.size(); ++i) {
-            const raster::Point a{ends[i - 1].x, ends[i - 1].y}, b{ends[i].x, ends[i].y};
+            const Point a{ends[i - 1].x, ends[i - 1].y}, b{ends[i].x, ends[i].y};
             for (const auto& [x, y] : general(a, b)) {
                 expected[static_cast<std::size_t>(y * width + x)] = 0xff010203u;
             }

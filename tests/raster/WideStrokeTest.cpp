@@ -1,7 +1,7 @@
 #include "pattern/TickSequence.h"
 #include "raster/BothSteps.h"
+#include "raster/Capsule.h"
 #include "raster/PixelSurface.h"
-#include "raster/Strokes.h"
 #include "raster/VectorCapsule.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +40,16 @@ public:
         case 2:
             return whole + (pick(2) == 0 ? 1e-9 : -1e-9);
         case 3:
-            return whole + raster::sampleOffset;
+            return whole + sampleOffset;
         case 4:
-            return std::nextafter(whole + raster::sampleOffset,
-                                  pick(2) == 0 ? -INFINITY : INFINITY);
+            return std::nextafter(whole + sampleOffset, pick(2) == 0 ? -INFINITY : INFINITY);
         default:
             return uniform(-30, size + 30);
         }
     }
     // The next end of a chain from `from`: no further than the width (shorter than it, or
     // the same point), straight along an axis, or anywhere.
-    raster::Point next(raster::Point from, int pen, int width, int height) {
+    Point next(Point from, int pen, int width, int height) {
         switch (pick(5)) {
         case 0:
             return from;
@@ -78,7 +77,17 @@ private:
 using Spans = std::vector<std::tuple<int, int, int>>;
 
 #if GYRELLE_VECTOR_STEPS
-std::string describe(raster::Point from, raster::Point to, int pen, bool fromDisc) {
+// CapsuleShape's spans row by row, as the mask path takes them.
+Spans capsuleSpans(Point from, Point to, double radius, int width, int height, bool fromDisc) {
+    Spans spans;
+    const CapsuleShape shape(from, to, radius, width, height, fromDisc);
+    for (int row = shape.firstRow; row <= shape.lastRow; ++row) {
+        shape.row(row, [&](int y, int first, int last) { spans.emplace_back(y, first, last); });
+    }
+    return spans;
+}
+
+std::string describe(Point from, Point to, int pen, bool fromDisc) {
     std::ostringstream out;
     out.precision(17);
     out << from.x << "," << from.y << " to " << to.x << "," << to.y << " width " << pen
@@ -86,10 +95,20 @@ std::string describe(raster::Point from, raster::Point to, int pen, bool fromDis
     return out.str();
 }
 
-__attribute__((target("avx2"))) Spans vectorSpans(const raster::CapsuleShape& shape) {
+__attribute__((target("avx2"))) Spans vectorSpans(const CapsuleShape& shape) {
     Spans spans;
-    raster::VectorCapsule::rows(
-        shape, [&](int y, int first, int last) { spans.emplace_back(y, first, last); });
+    VectorCapsule::rowsFour(
+        shape, [&](int row, int valid, __m128i first, __m128i last)
+                   __attribute__((target("avx2"))) {
+                       alignas(16) std::int32_t firsts[4], lasts[4];
+                       _mm_store_si128(reinterpret_cast<__m128i*>(firsts), first);
+                       _mm_store_si128(reinterpret_cast<__m128i*>(lasts), last);
+                       for (int i = 0; i < 4; ++i) {
+                           if ((valid >> i & 1) != 0 && firsts[i] <= lasts[i]) {
+                               spans.emplace_back(row + i, firsts[i], lasts[i]);
+                           }
+                       }
+                   });
     return spans;
 }
 #endif
@@ -103,15 +122,12 @@ TEST(WideStroke, FourRowsAtATimeGiveTheCapsulesSpans) {
     constexpr int width = 97, height = 61;
     Coordinates random(20);
     for (const int pen : penWidths) {
-        raster::Point from{random.along(width), random.along(height)};
+        Point from{random.along(width), random.along(height)};
         for (int i = 0; i < 4000; ++i) {
-            const raster::Point to = random.next(from, pen, width, height);
+            const Point to = random.next(from, pen, width, height);
             const bool fromDisc = random.pick(2) == 0;
-            Spans expected;
-            raster::capsule(
-                from, to, pen / 2.0, width, height, fromDisc,
-                [&](int y, int first, int last) { expected.emplace_back(y, first, last); });
-            const raster::CapsuleShape shape(from, to, pen / 2.0, width, height, fromDisc);
+            const Spans expected = capsuleSpans(from, to, pen / 2.0, width, height, fromDisc);
+            const CapsuleShape shape(from, to, pen / 2.0, width, height, fromDisc);
             ASSERT_EQ(vectorSpans(shape), expected) << describe(from, to, pen, fromDisc);
             from = to;
         }
@@ -140,7 +156,7 @@ void drawChains(std::uint64_t seed, Image& a, Image& b, int chains) {
     for (PixelSurface* s : surfaces) {
         s->clear();
     }
-    raster::Point at{0, 0};
+    Point at{0, 0};
     for (int round = 0; round < chains; ++round) {
         const int pen =
             penWidths[static_cast<std::size_t>(random.pick(static_cast<int>(penWidths.size())))];
@@ -150,7 +166,7 @@ void drawChains(std::uint64_t seed, Image& a, Image& b, int chains) {
             at = {random.along(a.width), random.along(a.height)};
         }
         const int length = random.pick(90);
-        std::vector<raster::Point> points;
+        std::vector<Point> points;
         for (int i = 0; i < length; ++i) {
             at = random.next(at, pen, a.width, a.height);
             points.push_back(at);
@@ -158,7 +174,7 @@ void drawChains(std::uint64_t seed, Image& a, Image& b, int chains) {
         // Some chains go point by point, others in one call; now and then a point is not a
         // number, which draws nothing to or from it.
         std::vector<LogicalPoint> chain;
-        for (const raster::Point& p : points) {
+        for (const Point& p : points) {
             chain.push_back(random.pick(40) == 0
                                 ? LogicalPoint{NAN, 1}
                                 : LogicalPoint{static_cast<float>(p.x), static_cast<float>(p.y)});
@@ -274,7 +290,7 @@ TEST_P(ChangedPieces, EveryChangedPixelOfAdversarialChainsLiesInAReportedPiece) 
         const Color color = colors[static_cast<std::size_t>(random.pick(3))];
         image.surface.setDrawWidth(pen);
         const std::vector<std::uint32_t> before = image.pixels;
-        raster::Point at{random.along(image.width), random.along(image.height)};
+        Point at{random.along(image.width), random.along(image.height)};
         image.surface.plotPoint(static_cast<float>(at.x), static_cast<float>(at.y), color);
         const int kind = random.pick(3);
         for (int i = 0; i < 20; ++i) {
@@ -290,6 +306,53 @@ TEST_P(ChangedPieces, EveryChangedPixelOfAdversarialChainsLiesInAReportedPiece) 
         expectReported(image, before, image.surface.takeChanged(),
                        "in round " + std::to_string(round));
         if (round % 50 == 49) {
+            image.surface.clear();
+            image.surface.takeChanged();
+        }
+    }
+}
+
+// Thin chains along a diagonal, each end at the corner of its pixel that makes the line steeper:
+// the major axis is the one on which the ends' pixels lie further apart (x on a tie), but the
+// slope comes from the coordinates themselves and is then steeper than 1, so a run of 16 steps
+// may span 18 pixels across it and more rows or columns of pieces than a short line's box.
+TEST_P(ChangedPieces, EveryChangedPixelOfChainsSteeperThanTheirAxisLiesInAReportedPiece) {
+    constexpr double low = 1.0 / 64, high = 63.0 / 64; // within a pixel, exact as a float
+    std::mt19937_64 random(5);
+    const auto pick = [&](int first, int last) {
+        return std::uniform_int_distribution<int>(first, last)(random);
+    };
+    Image image(480, 360);
+    image.surface.allowVectorSteps(fourAtATime());
+    image.surface.clear();
+    image.surface.takeChanged();
+    for (int chain = 0; chain < 300; ++chain) {
+        const bool alongX = chain % 2 == 0;
+        int signX = pick(0, 1) == 0 ? 1 : -1, signY = pick(0, 1) == 0 ? 1 : -1;
+        int x = pick(150, 330), y = pick(140, 220);
+        // An end the line leaves in a positive direction sits high on its major axis's pixel
+        // and low on the other's; the chain turns back at every end, so each end is both.
+        const auto at = [&] {
+            const double fx = (signX > 0) == alongX ? high : low;
+            const double fy = (signY > 0) == alongX ? low : high;
+            return LogicalPoint{static_cast<float>(x + fx), static_cast<float>(y + fy)};
+        };
+        const LogicalPoint start = at();
+        std::vector<LogicalPoint> points;
+        for (int i = 0; i < 9; ++i) {
+            const int steps = pick(16, 40);
+            x += signX * (alongX ? steps : steps - 1);
+            y += signY * steps;
+            signX = -signX;
+            signY = -signY;
+            points.push_back(at());
+        }
+        const std::vector<std::uint32_t> before = image.pixels;
+        image.surface.moveTo(start.x, start.y);
+        image.surface.linesTo(points, colors[static_cast<std::size_t>(chain % 3)]);
+        expectReported(image, before, image.surface.takeChanged(),
+                       "in chain " + std::to_string(chain));
+        if (chain % 50 == 49) {
             image.surface.clear();
             image.surface.takeChanged();
         }

@@ -67,7 +67,7 @@ void QtEmbeddedSaver::tick() {
     screener_.Timer1_Timer();
     // The daemon's window is often the whole screen: repaint only the tiles the tick touched.
     const qreal ratio = image_.devicePixelRatio();
-    for (const QRect& rect : surface_.takeDirtyRegion()) {
+    for (const QRect& rect : surface_.takeChangedRegion()) {
         view_.update(
             QRectF(QPointF(rect.topLeft()) / ratio, QSizeF(rect.size()) / ratio).toAlignedRect());
     }

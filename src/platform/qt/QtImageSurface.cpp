@@ -61,11 +61,11 @@ void QtImageSurface::flush() {
     touch();
 }
 
-QRect QtImageSurface::takeDirtyRect() {
+QRect QtImageSurface::takeChangedRect() {
     return toQRect(takeChangedTiles().bounds);
 }
 
-QRegion QtImageSurface::takeDirtyRegion() {
+QRegion QtImageSurface::takeChangedRegion() {
     return tileRegion(takeChangedTiles());
 }
 

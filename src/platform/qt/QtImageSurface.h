@@ -36,8 +36,8 @@ public:
     void flush();
     // Flush, then the device pixels changed since the last take of either form: their bounding
     // rectangle, or the touched 64x64 tiles (a thin pattern crosses far fewer than it bounds).
-    QRect takeDirtyRect();
-    QRegion takeDirtyRegion();
+    QRect takeChangedRect();
+    QRegion takeChangedRegion();
     // Flush, then every form of what changed since the last take (the pieces, which a present
     // copies, as well), in device pixels; or all but the pieces, for a repaint of the tiles.
     ChangedArea takeChanged();

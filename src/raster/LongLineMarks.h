@@ -1,19 +1,24 @@
 #pragma once
 
-#include "raster/ChangedArea.h"
-#include "raster/Strokes.h"
+#include "raster/ChangeTracker.h"
+#include "raster/ThinLineSteps.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
-namespace gyrelle::raster {
+namespace gyrelle {
 
 // Marks a long line's pieces as the boxes of its runs of 16 steps: each run's pixels lie
 // within the box of its first and last (the line moves one way on each axis), which spans at
-// most 17 pixels along the line and, the line being no steeper than its major axis, as many
-// across it.
+// most 17 pixels along the line and mostly as many across it, as markBox takes. Not always: the
+// major axis is the one on which the ends' pixels lie further apart, but the slope comes from
+// the coordinates themselves, so a line whose ends sit at far corners of their pixels is
+// steeper than its major axis (up to (n + 1) / (n - 1) for ends n pixels apart on both axes)
+// and a run may span 18 pixels across. Such a run marks its pixels one by one.
 [[gnu::always_inline]] inline void markLong(const ThinLineSteps& line, const PieceMarks& marks) {
+    assert(line.m0 >= 0 && line.nLow >= 0); // a line within the image
     constexpr int run = 16;
     for (int first = 0; first <= line.steps; first += run) {
         const int last = std::min(first + run, line.steps);
@@ -22,7 +27,7 @@ namespace gyrelle::raster {
         const auto nB = static_cast<int>(line.minorAt(last));
         const bool marked =
             line.xMajor ? marks.markBox(mA, nA, mB, nB) : marks.markBox(nA, mA, nB, mB);
-        if (!marked) { // not for a line within the image; kept should the rules change
+        if (!marked) { // a run steeper than its axis: a few lines of a saver's ticks
             for (int i = first; i <= last; ++i) {
                 const int m = line.m0 + i * line.mStep;
                 const auto n = static_cast<int>(line.minorAt(i));
@@ -36,22 +41,4 @@ namespace gyrelle::raster {
     }
 }
 
-// Writers of the steps of a line within the image (the pixels at `stride` a row), the offset
-// moving one step along the major axis per step.
-struct ScalarSteps {
-    static constexpr int linesAtOnce = 1;
-
-    template <bool XMajor>
-    static void write(const ThinLineSteps& line, std::uint32_t* pixels, std::ptrdiff_t stride,
-                      std::uint32_t pixel) {
-        // The axis that moves at every step costs no multiplication.
-        const std::ptrdiff_t majorUnit = XMajor ? 1 : stride, minorUnit = XMajor ? stride : 1;
-        const std::ptrdiff_t advance = line.mStep * majorUnit;
-        std::ptrdiff_t at = line.m0 * majorUnit;
-        for (int i = 0; i <= line.steps; ++i, at += advance) {
-            pixels[at + line.minorAt(i) * minorUnit] = pixel;
-        }
-    }
-};
-
-} // namespace gyrelle::raster
+} // namespace gyrelle

@@ -1,13 +1,15 @@
-#include "raster/ChangedArea.h"
+#include "raster/ChangeTracker.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+// Both builds have SSE2: x86-64 always, and the 32-bit Windows build by its toolchain's -msse2,
+// which its floating-point arithmetic needs anyway. A take compares the marks sixteen at a time.
+#if !defined(__SSE2__)
+#error "the change tracker compares its marks with SSE2"
 #endif
+#include <emmintrin.h>
 
 namespace gyrelle {
 namespace {
@@ -21,7 +23,6 @@ constexpr int piecesPerTileX = ChangeTracker::tileSize / ChangeTracker::pieceWid
 
 static_assert(std::endian::native == std::endian::little, "flag bits are read from words");
 
-#if defined(__SSE2__)
 constexpr std::size_t readBeyond = 16; // bytes after the last flag that byteBits may read
 
 // Bit i set where bytes[i] == value (or, with `nonzero`, where it is not 0), for `count` <= 64
@@ -37,36 +38,6 @@ std::uint64_t byteBits(const std::uint8_t* bytes, int count, std::uint8_t value,
     }
     return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
 }
-#else
-constexpr std::size_t readBeyond = 8; // bytes after the last flag that byteBits may read
-constexpr std::uint64_t eachByte = 0x0101010101010101u;
-
-// Bit i of the result is bit 7 of byte i of `eight`: the multiplication gathers them into the
-// top byte.
-std::uint64_t gatherHighBits(std::uint64_t eight) {
-    return (((eight >> 7) & eachByte) * 0x0102040810204080u) >> 56;
-}
-
-// 0x80 in each byte of `eight` that is 0, 0 in the others.
-std::uint64_t zeroBytes(std::uint64_t eight) {
-    constexpr std::uint64_t low7 = 0x7f * eachByte;
-    return ~(((eight & low7) + low7) | eight | low7);
-}
-
-// Bit i set where bytes[i] == value (or, with `nonzero`, where it is not 0), for `count` <= 64
-// bytes, eight at a time; reads up to 7 bytes beyond them.
-std::uint64_t byteBits(const std::uint8_t* bytes, int count, std::uint8_t value, bool nonzero) {
-    const std::uint64_t pattern = value * eachByte;
-    std::uint64_t bits = 0;
-    for (int i = 0; i < count; i += 8) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, bytes + i, sizeof eight);
-        const std::uint64_t zeros = zeroBytes(nonzero ? eight : eight ^ pattern);
-        bits |= gatherHighBits(nonzero ? ~zeros : zeros) << i;
-    }
-    return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
-}
-#endif
 
 // Bit words of `count` flags, 64 to a word, into words[0..]; bits past `count` are 0.
 template <typename Bits> void fillWords(std::uint64_t* words, int count, Bits&& bitsOf) {
