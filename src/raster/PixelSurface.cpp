@@ -271,7 +271,8 @@ void PixelSurface::clear() {
     }
     changes_.clearDrawn([&](const PixelRect& run) {
         if (run.width == width_ && stride_ == width_) { // rows one after another in memory
-            fillBlack(row(run.y), static_cast<std::size_t>(run.width) * run.height);
+            fillBlack(row(run.y),
+                      static_cast<std::size_t>(run.width) * static_cast<std::size_t>(run.height));
             return;
         }
         for (int y = run.y; y < run.y + run.height; ++y) {
