@@ -100,7 +100,6 @@ struct StrokeBounds {
 // strokes before (a run of segments covers each row with overlapping spans) and written
 // straight into the pixels when they leave a gap or on flush: a row is written once for each
 // time the pattern passes through it, and the mask is not needed.
-#if GYRELLE_VECTOR_STEPS
 struct PixelSpans {
     std::uint32_t* pixels;
     std::ptrdiff_t stride;
@@ -108,6 +107,7 @@ struct PixelSpans {
     std::uint32_t pixel;
     PieceMarks marks;
 
+#if GYRELLE_VECTOR_STEPS
     // A row's span (within the width), written without reading the pixels around it (a read of
     // pixels an overlapping store has just written waits for it, and one of pixels not in the cache
     // holds up the stores after it): eight at a time with the last eight ending on the span's
@@ -138,8 +138,10 @@ struct PixelSpans {
             marks.mark(piece << pieceShiftX, y);
         }
     }
+#endif
 };
 
+#if GYRELLE_VECTOR_STEPS
 __attribute__((target("avx2"), flatten)) void joinCapsuleVector(const CapsuleShape& shape,
                                                                 RowUnion& rows, PixelSpans& spans) {
     VectorCapsule::join(shape, rows, spans);
@@ -162,13 +164,6 @@ __attribute__((target("avx2"), flatten)) void settleVector(RowUnion& rows, Pixel
     rows.settle(spans);
 }
 #else
-struct PixelSpans {
-    std::uint32_t* pixels;
-    std::ptrdiff_t stride;
-    int width;
-    std::uint32_t pixel;
-    PieceMarks marks;
-};
 void joinCapsuleVector(const CapsuleShape&, RowUnion&, PixelSpans&) {}
 void joinChainVector(std::span<const Point>, Point, double, int, int, bool, RowUnion&, PixelSpans&,
                      StrokeBounds&) {}
