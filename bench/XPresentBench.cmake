@@ -6,3 +6,8 @@ add_executable(gyrelle_present_bench XPresentBench.cpp Patterns.cpp)
 target_include_directories(gyrelle_present_bench PRIVATE ${XCB_BENCH_INCLUDE_DIR})
 target_link_libraries(gyrelle_present_bench
     PRIVATE gyrelle_qt gyrelle_core gyrelle_warnings ${XCB_BENCH_LIBRARY})
+
+# The do-nothing window scripts/bench measures the whole saver against.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+add_executable(gyrelle_idle_window IdleWindow.cpp)
+target_link_libraries(gyrelle_idle_window PRIVATE Qt6::Widgets gyrelle_warnings)
