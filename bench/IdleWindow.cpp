@@ -1,8 +1,8 @@
 // The yardstick for the whole saver on X: a do-nothing full-screen Qt window, borderless and
 // black like the saver's, with a 300 ms timer (the default delay) that does nothing.
 #include <QApplication>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
