@@ -16,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace gyrelle {
 namespace {
@@ -174,6 +178,28 @@ TEST_F(QtSaverPresent, AWindowNoLongerShownIsNotDrawnIn) {
     window.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32));
+}
+
+// An X store's image is shared with the server (a memory file or a System V segment mapped
+// shared); one sent over the connection is the process's own memory.
+TEST(SharedMemory, TellsSharedMappingsFromTheProcesssOwnMemory) {
+    constexpr std::size_t size = 1 << 20;
+    void* shared = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    void* own = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(own, MAP_FAILED);
+    const std::vector<std::uint32_t> heap(size / 4);
+    const int onStack = 0;
+    const auto* sharedBytes = static_cast<const std::uint8_t*>(shared);
+    EXPECT_TRUE(inSharedMemory(shared));
+    EXPECT_TRUE(inSharedMemory(sharedBytes + size - 1)) << "the mapping's last byte";
+    EXPECT_FALSE(inSharedMemory(own));
+    EXPECT_FALSE(inSharedMemory(heap.data()));
+    EXPECT_FALSE(inSharedMemory(&onStack));
+    EXPECT_FALSE(inSharedMemory(nullptr));
+    ::munmap(own, size);
+    ::munmap(shared, size);
+    EXPECT_FALSE(inSharedMemory(shared)) << "no longer mapped";
 }
 
 } // namespace

@@ -17,6 +17,10 @@
 #include <QWindow>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
 
 namespace gyrelle {
@@ -63,6 +67,23 @@ bool backingStoresKeepPixels() {
 }
 
 } // namespace
+
+bool inSharedMemory(const void* address) {
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::string line;
+    while (address != nullptr && std::getline(maps, line)) {
+        // "start-end perms ...", the addresses in hexadecimal; the fourth flag is 's' or 'p'.
+        std::istringstream fields(line);
+        std::uintptr_t start = 0, end = 0;
+        char dash = 0;
+        std::string perms;
+        if (fields >> std::hex >> start >> dash >> end >> perms && start <= at && at < end) {
+            return perms.size() == 4 && perms[3] == 's';
+        }
+    }
+    return false;
+}
 
 Qt::WindowFlags windowFlagsOf(const WindowDesign& design) {
     Qt::WindowFlags flags = Qt::Window;
@@ -111,7 +132,13 @@ bool QtSaverScreen::beginDrawing(QImage& pattern) {
         leaveStore(pattern);
         return false;
     }
-    store->beginPaint(QRegion(rect()));
+    // Told it paints the whole window, an X store first waits for the server to have read the
+    // shared image it last flushed. That round trip cost the running saver as much CPU time as
+    // a fill of the screen every tick, and draws nothing wrong if skipped: every pixel a tick
+    // writes is flushed again after it. A store in memory of its own (the image sent over the
+    // connection) must be told, since it sends only what it was told is painted.
+    const bool shared = drawnIn_ != nullptr && drawnIn_ == sharedPixels_;
+    store->beginPaint(shared ? QRegion() : QRegion(rect()));
     QPaintDevice* device = store->paintDevice();
     if (device == nullptr) {
         return false; // a store with no image opens nothing, and closing it would read one
@@ -139,6 +166,7 @@ bool QtSaverScreen::beginDrawing(QImage& pattern) {
         pixels.setDevicePixelRatio(target->devicePixelRatio());
         pattern = pixels;
         drawnIn_ = target->constBits();
+        sharedPixels_ = inSharedMemory(drawnIn_) ? drawnIn_ : nullptr;
     }
     drawing_ = store;
     return true;

@@ -17,6 +17,10 @@ namespace gyrelle {
 
 class QtSaver;
 
+// Whether an address lies in memory this process shares with another, such as the image an X
+// server reads a window's backing store from. False when it cannot be told.
+bool inSharedMemory(const void* address);
+
 // A window's flags and background as the design has them.
 Qt::WindowFlags windowFlagsOf(const WindowDesign& design);
 QColor backColorOf(const WindowDesign& design);
@@ -68,6 +72,8 @@ private:
     // drawn in (none while it is an image of its own).
     QBackingStore* drawing_ = nullptr;
     const uchar* drawnIn_ = nullptr;
+    // The store's pixels when they are shared with the X server, which reads them at a flush.
+    const uchar* sharedPixels_ = nullptr;
 };
 
 } // namespace gyrelle

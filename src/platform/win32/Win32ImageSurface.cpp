@@ -1,10 +1,14 @@
 #include "platform/win32/Win32ImageSurface.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 namespace gyrelle {
+namespace {
+
+constexpr std::uint32_t opaqueBlack = 0xff000000u;
+
+} // namespace
 
 Win32ImageSurface::Win32ImageSurface(int width, int height, double pixelRatio) {
     resize(width, height, pixelRatio);
@@ -28,6 +32,9 @@ void Win32ImageSurface::resize(int width, int height, double pixelRatio) {
         release();
         pixels_.emplace(nullptr, 0, 0, 0, pixelRatio);
     }
+    // Black already: the first clear fills only what is drawn after it, and repaints nothing
+    // else.
+    pixels_->assumeBlack();
     pixels_->setDrawWidth(drawWidth_);
 }
 
@@ -48,9 +55,9 @@ std::uint32_t* Win32ImageSurface::makePicture(int width, int height) {
     }
     previous_ = SelectObject(memory_, bitmap_);
     auto* const pixels = static_cast<std::uint32_t*>(bits);
-    std::memset(pixels, 0,
-                static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                    sizeof(std::uint32_t));
+    // Opaque black, as the raster's clear leaves it.
+    std::fill_n(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                opaqueBlack);
     return pixels;
 }
 

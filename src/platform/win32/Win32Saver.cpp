@@ -8,6 +8,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <utility>
 
@@ -53,6 +54,26 @@ HBRUSH backgroundBrush() {
         return CreateSolidBrush(RGB(c.red, c.green, c.blue));
     }();
     return brush;
+}
+
+// The rectangles as one region, made in one call; null when there is no memory for it.
+HRGN regionOf(const std::vector<PixelRect>& rects) {
+    std::vector<std::byte> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
+    header->dwSize = sizeof(RGNDATAHEADER);
+    header->iType = RDH_RECTANGLES;
+    header->nCount = static_cast<DWORD>(rects.size());
+    header->nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
+    RECT bounds{};
+    auto* out = reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER));
+    for (const PixelRect& r : rects) {
+        const RECT rect{r.x, r.y, r.x + r.width, r.y + r.height};
+        UnionRect(&bounds, &bounds, &rect);
+        *out++ = rect;
+    }
+    header->rcBound = bounds;
+    return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
+                           reinterpret_cast<const RGNDATA*>(data.data()));
 }
 
 } // namespace
@@ -245,12 +266,33 @@ void Win32Saver::paint(HWND window) {
     EndPaint(window, &paint);
 }
 
-// The whole pattern is drawn before the next message; only the tiles it touched repaint.
+// The whole pattern is drawn before the next message, and the tiles it touched are copied to
+// the window at once, through a clip of them all. Under Wine each invalidation is a request to
+// its server, and so is each paint message: a request for each run of tiles and the paint that
+// followed cost more than the drawing. A part of the window that is covered is clipped away
+// here and painted from the picture when it shows again.
 void Win32Saver::tick() {
     screener_.Timer1_Timer();
-    for (const PixelRect& tile : image_.takeChangedTiles().tiles) {
-        const RECT area{tile.x, tile.y, tile.x + tile.width, tile.y + tile.height};
-        InvalidateRect(patternWindow_, &area, FALSE);
+    const ChangedArea changed = image_.takeChangedTiles();
+    if (!changed.tiles.empty()) {
+        present(changed);
+    }
+}
+
+void Win32Saver::present(const ChangedArea& changed) {
+    const PixelRect& b = changed.bounds;
+    const RECT bounds{b.x, b.y, b.x + b.width, b.y + b.height};
+    const HRGN region = regionOf(changed.tiles);
+    const HDC dc = region == nullptr ? nullptr : GetDC(patternWindow_);
+    if (dc == nullptr) {
+        InvalidateRect(patternWindow_, &bounds, FALSE); // no room for the clip: a paint of it all
+    } else {
+        SelectClipRgn(dc, region);
+        image_.paint(dc, bounds);
+        ReleaseDC(patternWindow_, dc);
+    }
+    if (region != nullptr) {
+        DeleteObject(region);
     }
 }
 

@@ -40,6 +40,7 @@ private:
     void raisePatternWindow();
     void paint(HWND window);
     void tick();
+    void present(const ChangedArea& changed);
 
     std::vector<Monitor> monitors_;
     DisplayLayout layout_;
