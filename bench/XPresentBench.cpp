@@ -4,11 +4,7 @@
 // memset-class fill (QImage::fill) of an image of the screen's size, timed in the same run, and
 // count the X server's own CPU time, read from /proc.
 // Usage: gyrelle_present_bench X-SERVER-PID [TICKS]
-#include "Patterns.h"
-
-#include "platform/ClockRandomSource.h"
-#include "platform/qt/QtSaver.h"
-#include "startup/Module11.h"
+#include "OpenSaver.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -30,23 +26,6 @@
 
 namespace gyrelle::bench {
 namespace {
-
-class SeededRandom final : public RandomSource {
-public:
-    explicit SeededRandom(std::uint64_t seed) : random_(seed) {}
-    double next() override { return random_.next(); }
-    void seedFromClock() override {}
-
-private:
-    ClockRandomSource random_;
-};
-
-class BenchProcess final : public ProcessServices {
-public:
-    bool previousInstanceRunning(std::string_view) override { return false; }
-    std::string argumentText() override { return "/s"; }
-    void endProgram() override {}
-};
 
 xcb_connection_t* connection() {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -88,52 +67,22 @@ double fillNanoseconds(QSize size) {
     return percentile(times, 0.5);
 }
 
-// A saver opened with the default settings (a fresh settings folder), shown and painted.
-class OpenSaver {
-public:
-    OpenSaver()
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("gyrelle-present-" + std::to_string(std::random_device{}()))) {
-        std::filesystem::create_directories(folder_);
-        saver_ = std::make_unique<QtSaver>(module_, process_, random_, folder_ / "gyrelle.ini");
-        saver_->open();
-        // Mapped, exposed and painted black once: the store exists, and ticks draw into it.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            const QWindow* window = saver_->windows().front()->windowHandle();
-            if (window != nullptr && window->isExposed()) {
-                break;
-            }
-        }
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// Until the saver's window is mapped, exposed and painted black once: the store exists, and
+// ticks draw into it.
+void waitUntilShown(const OpenSaver& open) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QWindow* window = open.saver().windows().front()->windowHandle();
+        if (window != nullptr && window->isExposed()) {
+            break;
         }
     }
-    ~OpenSaver() {
-        saver_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    OpenSaver(const OpenSaver&) = delete;
-    OpenSaver& operator=(const OpenSaver&) = delete;
-
-    // What the event loop does at a timer tick: the tick, then any repaint it posted.
-    void tickAndPresent() {
-        saver_->tick();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    const QImage& image() const { return saver_->image(); }
-
-private:
-    std::filesystem::path folder_;
-    Module11 module_;
-    BenchProcess process_;
-    SeededRandom random_{fixedSeed};
-    std::unique_ptr<QtSaver> saver_;
-};
+}
 
 struct Figures {
     double medianWall = 0; // a tick and its present, the server's part waited for
@@ -146,6 +95,7 @@ constexpr int rounds = 3;
 
 Figures measure(long serverPid, int ticks) {
     OpenSaver saver;
+    waitUntilShown(saver);
     // The wait for the server costs both sides some CPU time too: taken off the ticks'.
     const double ownBefore = ownNanoseconds(), serverBefore = processNanoseconds(serverPid);
     std::vector<double> roundTrips = timeEach(roundTripCount, waitForServer);
@@ -155,6 +105,7 @@ Figures measure(long serverPid, int ticks) {
     const double ownStart = ownNanoseconds(), serverStart = processNanoseconds(serverPid);
     std::vector<double> walls = timeEach(ticks, [&] {
         saver.tickAndPresent();
+        QCoreApplication::processEvents();
         waitForServer();
     });
     Figures figures;

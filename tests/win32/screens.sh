@@ -28,13 +28,19 @@ added_part_lit() {
         [ "$(convert "$work/screen.png" -crop 1920x360+0+720 -format '%[max]' info:)" != 0 ]
 }
 
+# Starts the saver at 1280x720 and grows the display under it to 1920x1080; sets $saver.
+start_then_grow() {
+    start /s
+    saver=$last
+    local window
+    window=$(wait_for_window "$saver" ScreenSaver)
+    wait_for_geometry "$window" 1280x720+0+0
+    wine "$change_display" 1920 1080 || fail "the display mode did not change"
+    wait_for_geometry "$window" 1920x1080+0+0
+}
+
 printf '50,1000,0,1\r\n' >"$ini" # fast ticks that pile up
-start /s
-saver=$last
-window=$(wait_for_window "$saver" ScreenSaver)
-wait_for_geometry "$window" 1280x720+0+0
-wine "$change_display" 1920 1080 || fail "the display mode did not change"
-wait_for_geometry "$window" 1920x1080+0+0
+start_then_grow
 for _ in $(seq 100); do
     added_part_lit && break
     kill -0 "$saver" 2>/dev/null || fail "the saver ended"
@@ -50,12 +56,7 @@ wine "$change_display" 1280 720 || fail "the display mode did not change back"
 # The windows replaced under a still pointer report it where it was: no move of the user's.
 printf '100,1000,0,1\r\n' >"$ini"
 xdotool mousemove 300 200
-start /s
-saver=$last
-window=$(wait_for_window "$saver" ScreenSaver)
-wait_for_geometry "$window" 1280x720+0+0
-wine "$change_display" 1920 1080 || fail "the display mode did not change"
-wait_for_geometry "$window" 1920x1080+0+0
+start_then_grow
 sleep 1 # whatever the new windows raise on appearing
 for step in 1 2 3 4 5; do
     xdotool mousemove $((100 * step)) 100
