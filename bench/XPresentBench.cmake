@@ -11,3 +11,9 @@ target_link_libraries(gyrelle_present_bench
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_executable(gyrelle_idle_window IdleWindow.cpp)
 target_link_libraries(gyrelle_idle_window PRIVATE Qt6::Widgets gyrelle_warnings)
+
+# The least a saver of these patterns costs on X: the seeded ticks' own pixels stored and their
+# tiles presented, at the default delay.
+add_executable(gyrelle_floor_window FloorWindow.cpp PeerTicks.cpp Patterns.cpp)
+target_link_libraries(gyrelle_floor_window
+    PRIVATE Qt6::Gui gyrelle_core gyrelle_raster gyrelle_warnings)

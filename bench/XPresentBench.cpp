@@ -87,6 +87,7 @@ void waitUntilShown(const OpenSaver& open) {
 struct Figures {
     double medianWall = 0; // a tick and its present, the server's part waited for
     double meanOwnCpu = 0, meanServerCpu = 0;
+    double medianServerCpu = 0;                 // the server's own part of the median tick
     double roundTripWall = 0, roundTripCpu = 0; // what was taken off for the wait
 };
 
@@ -103,13 +104,26 @@ Figures measure(long serverPid, int ticks) {
     const double serverWait = (processNanoseconds(serverPid) - serverBefore) / roundTripCount;
     const double roundTrip = percentile(roundTrips, 0.5);
     const double ownStart = ownNanoseconds(), serverStart = processNanoseconds(serverPid);
-    std::vector<double> walls = timeEach(ticks, [&] {
+    // The server's part of each tick too, read between the ticks, outside their timing.
+    std::vector<double> walls, serverParts;
+    double serverBeforeTick = serverStart, readingCost = 0;
+    for (int i = 0; i < ticks; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         saver.tickAndPresent();
         QCoreApplication::processEvents();
         waitForServer();
-    });
+        walls.push_back(
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                .count());
+        const double readStart = ownNanoseconds();
+        const double serverNow = processNanoseconds(serverPid);
+        serverParts.push_back(serverNow - serverBeforeTick - serverWait);
+        serverBeforeTick = serverNow;
+        readingCost += ownNanoseconds() - readStart;
+    }
     Figures figures;
-    figures.meanOwnCpu = (ownNanoseconds() - ownStart) / ticks - ownWait;
+    figures.medianServerCpu = percentile(serverParts, 0.5);
+    figures.meanOwnCpu = (ownNanoseconds() - ownStart - readingCost) / ticks - ownWait;
     figures.meanServerCpu = (processNanoseconds(serverPid) - serverStart) / ticks - serverWait;
     figures.medianWall = percentile(walls, 0.5) - roundTrip;
     figures.roundTripWall = roundTrip;
@@ -136,7 +150,7 @@ int main(int argc, char** argv) {
     const QSize size = QGuiApplication::primaryScreen()->size();
     // Rounds of a fresh saver each, the fill timed before and after every round; the figures
     // are the rounds' medians, each round's in the least of its fills.
-    std::vector<double> walls, own, server, trips, tripCpu, fills;
+    std::vector<double> walls, own, server, serverMedian, trips, tripCpu, fills;
     for (int round = 0; round < rounds; ++round) {
         const double fillBefore = fillNanoseconds(size);
         const Figures f = measure(serverPid, ticks);
@@ -144,6 +158,7 @@ int main(int argc, char** argv) {
         walls.push_back(f.medianWall / fill);
         own.push_back(f.meanOwnCpu / fill);
         server.push_back(f.meanServerCpu / fill);
+        serverMedian.push_back(f.medianServerCpu / fill);
         trips.push_back(f.roundTripWall / 1e3);
         tripCpu.push_back(f.roundTripCpu / fill);
         fills.push_back(fill / 1e3);
@@ -158,6 +173,9 @@ int main(int argc, char** argv) {
                 wall, walls.front(), walls.back(), wall <= 1.0 ? "met" : "NOT MET");
     std::printf("  mean CPU a tick: saver %.2f fills + X server %.2f fills = %.2f fills\n", mine,
                 theirs, mine + theirs);
+    const double serverPart = percentile(serverMedian, 0.5); // sorts them
+    std::printf("  the X server's own CPU time in the median tick: %.2f fills (%.2f - %.2f)\n",
+                serverPart, serverMedian.front(), serverMedian.back());
     std::printf("  (taken off each tick: one round trip, %.0f us wall and %.2f fills of CPU)\n",
                 percentile(trips, 0.5), percentile(tripCpu, 0.5));
     return 0;
