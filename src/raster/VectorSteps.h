@@ -4,6 +4,7 @@
 #include "raster/LongLineMarks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -190,26 +191,77 @@ private:
         store(lines.minorUnit, _mm_blendv_epi8(row, one, alongY));
     }
 
-    // Marks and writes four lines set up.
+    // Marks and writes four lines set up. Most lines of a pattern take a few steps: their
+    // first four steps are worked out for the four lines at once, a line in each lane, and only
+    // the steps of longer lines after those a line at a time. The lines are of one colour, so
+    // the order of their stores changes no pixel.
     __attribute__((target("avx2"))) static void draw(const Lines& lines, std::uint32_t* pixels,
                                                      std::uint32_t pixel, const PieceMarks& marks) {
 #pragma GCC unroll 4
         for (int i = 0; i < linesAtOnce; ++i) {
-            const ThinLineSteps line(lines.alongY[i] == 0, lines.m0[i], lines.mStep[i],
-                                     lines.steps[i], lines.atStart[i], lines.perStep[i],
-                                     lines.nLow[i], lines.nHigh[i]);
             if (!marks.markBox(lines.x0[i], lines.y0[i], lines.x1[i], lines.y1[i])) {
-                markLong(line, marks);
+                markLong(lineOf(lines, i), marks);
             }
-            writeAlong(line, pixels, lines.majorUnit[i], lines.minorUnit[i], pixel);
         }
+        writeFirstSteps(lines, pixels, pixel);
+        int longer = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(lines.steps)), _mm_set1_epi32(3))));
+        for (; longer != 0; longer &= longer - 1) {
+            const int i = std::countr_zero(static_cast<unsigned>(longer));
+            writeAlong(lineOf(lines, i), pixels, lines.majorUnit[i], lines.minorUnit[i], pixel, 4);
+        }
+    }
+
+    static ThinLineSteps lineOf(const Lines& lines, int i) {
+        return {lines.alongY[i] == 0, lines.m0[i],      lines.mStep[i], lines.steps[i],
+                lines.atStart[i],     lines.perStep[i], lines.nLow[i],  lines.nHigh[i]};
+    }
+
+    // Steps 0 to 3 of the four lines, by writeAlong's arithmetic: a line's steps past its last
+    // repeat it.
+    __attribute__((target("avx2"))) static void
+    writeFirstSteps(const Lines& lines, std::uint32_t* pixels, std::uint32_t pixel) {
+        const auto four = [](const int* at) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(at));
+        };
+        const __m256d perStep = _mm256_load_pd(lines.perStep);
+        const __m256d atStart = _mm256_load_pd(lines.atStart);
+        const __m256d nLow = _mm256_load_pd(lines.nLow), nHigh = _mm256_load_pd(lines.nHigh);
+        const __m256d last = _mm256_cvtepi32_pd(four(lines.steps));
+        const __m128i majorUnit = four(lines.majorUnit);
+        const __m128i start = _mm_mullo_epi32(four(lines.m0), majorUnit);
+        const __m128i advance = _mm_mullo_epi32(four(lines.mStep), majorUnit);
+        const __m128i across = four(lines.minorUnit);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            const __m256d step = _mm256_min_pd(_mm256_set1_pd(k), last);
+            const __m256d minor = _mm256_min_pd(
+                nHigh, _mm256_max_pd(nLow, _mm256_add_pd(atStart, _mm256_mul_pd(step, perStep))));
+            const __m128i major =
+                _mm_add_epi32(start, _mm_mullo_epi32(_mm256_cvttpd_epi32(step), advance));
+            storeFour(pixels,
+                      _mm_add_epi32(major, _mm_mullo_epi32(_mm256_cvttpd_epi32(minor), across)),
+                      pixel);
+        }
+    }
+
+    // The pixel at each of four offsets, none negative.
+    __attribute__((target("avx2"))) static void storeFour(std::uint32_t* pixels, __m128i offsets,
+                                                          std::uint32_t pixel) {
+        const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(offsets));
+        const auto high = static_cast<std::uint64_t>(_mm_extract_epi64(offsets, 1));
+        pixels[static_cast<std::uint32_t>(low)] = pixel;
+        pixels[low >> 32] = pixel;
+        pixels[static_cast<std::uint32_t>(high)] = pixel;
+        pixels[high >> 32] = pixel;
     }
 
     // A line's steps, the offset moving majorUnit a step along its major axis and minorUnit a
     // pixel along the other.
     __attribute__((target("avx2"))) static void writeAlong(const ThinLineSteps& line,
                                                            std::uint32_t* pixels, int majorUnit,
-                                                           int minorUnit, std::uint32_t pixel) {
+                                                           int minorUnit, std::uint32_t pixel,
+                                                           int firstStep = 0) {
         // Every offset within 32 bits: the furthest is that of both axes' furthest pixels.
         assert(static_cast<std::int64_t>(std::max(line.m0, line.m0 + line.steps * line.mStep)) *
                        majorUnit +
@@ -222,22 +274,17 @@ private:
         const __m128i start = _mm_set1_epi32(line.m0 * majorUnit);
         const __m128i advance = _mm_set1_epi32(line.mStep * majorUnit);
         const __m128i across = _mm_set1_epi32(minorUnit);
-        __m256d k = _mm256_setr_pd(0, 1, 2, 3);
-        for (int i = 0; i <= line.steps; i += 4, k = _mm256_add_pd(k, four)) {
+        __m256d k = _mm256_add_pd(_mm256_set1_pd(firstStep), _mm256_setr_pd(0, 1, 2, 3));
+        for (int i = firstStep; i <= line.steps; i += 4, k = _mm256_add_pd(k, four)) {
             const __m256d step = _mm256_min_pd(k, last);
             const __m256d minor = _mm256_min_pd(
                 nHigh, _mm256_max_pd(nLow, _mm256_add_pd(atStart, _mm256_mul_pd(step, perStep))));
             const __m128i major =
                 _mm_add_epi32(start, _mm_mullo_epi32(_mm256_cvttpd_epi32(step), advance));
             // Two offsets a word: neither is negative, so each is its 32 bits.
-            const __m128i offsets =
-                _mm_add_epi32(major, _mm_mullo_epi32(_mm256_cvttpd_epi32(minor), across));
-            const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(offsets));
-            const auto high = static_cast<std::uint64_t>(_mm_extract_epi64(offsets, 1));
-            pixels[static_cast<std::uint32_t>(low)] = pixel;
-            pixels[low >> 32] = pixel;
-            pixels[static_cast<std::uint32_t>(high)] = pixel;
-            pixels[high >> 32] = pixel;
+            storeFour(pixels,
+                      _mm_add_epi32(major, _mm_mullo_epi32(_mm256_cvttpd_epi32(minor), across)),
+                      pixel);
         }
     }
 };
