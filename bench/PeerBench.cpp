@@ -233,27 +233,34 @@ std::string sizeName(Size size) {
     return "peers " + std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-// The rasterisers of one cell, one after another, then the next cell: every figure of a cell
-// is measured within seconds of its unit.
+// Rounds of every rasteriser of every width at one size, each round with its own unit: the
+// figures a ratio compares are measured seconds apart, and the round's ratios then taken
+// together, so that a machine that slows down for a while moves no ratio.
 const bool registered = [] {
     for (const Size size : sizes) {
         const std::string name = sizeName(size);
-        benchmark::RegisterBenchmark((name + "/fill").c_str(), fill, size);
-        for (const int pen : penWidths) {
-            const std::string cell = name + " width " + std::to_string(pen);
-            const auto add = [&](const char* who, auto function) {
-                benchmark::RegisterBenchmark((cell + "/" + who).c_str(), function, size, pen)
-                    ->Iterations(1)
-                    ->Unit(benchmark::kMillisecond);
-            };
-            add("gyrelle", gyrelle);
-            add("floor", floorOf);
+        for (int round = 1; round <= peerRounds; ++round) {
+            const std::string suffix = "/round:" + std::to_string(round);
+            benchmark::RegisterBenchmark((name + "/fill" + suffix).c_str(), fill, size)
+                ->Repetitions(1);
+            for (const int pen : penWidths) {
+                const std::string cell = name + " width " + std::to_string(pen);
+                const auto add = [&](const char* who, auto function) {
+                    benchmark::RegisterBenchmark((cell + "/" + who + suffix).c_str(), function,
+                                                 size, pen)
+                        ->Iterations(1)
+                        ->Repetitions(1)
+                        ->Unit(benchmark::kMillisecond);
+                };
+                add("gyrelle", gyrelle);
+                add("floor", floorOf);
 #if GYRELLE_BENCH_QT
-            add("qpainter", qpainter);
+                add("qpainter", qpainter);
 #endif
 #if GYRELLE_BENCH_CAIRO
-            add("cairo", cairo);
+                add("cairo", cairo);
 #endif
+            }
         }
     }
     return true;

@@ -19,16 +19,43 @@ struct Cell {
     std::string size;
     int pen;
 
-    // The median over the repetitions of a counter, in fills of this size; NaN when not run.
-    double inFills(const std::string& who, const std::string& counter) const {
-        const auto unit = results.find(size + "/fill");
-        const auto found = results.find(size + " width " + std::to_string(pen) + "/" + who);
-        if (unit == results.end() || found == results.end() ||
-            found->second.counters.count(counter) == 0) {
-            return NAN;
+    // A counter in each round it was measured in, beside that round's unit; none when not run.
+    std::vector<std::pair<double, double>> rounds(const std::string& who,
+                                                  const std::string& counter) const {
+        std::vector<std::pair<double, double>> found;
+        for (int round = 1;; ++round) {
+            const std::string suffix = "/round:" + std::to_string(round);
+            const auto unit = results.find(size + "/fill" + suffix);
+            const auto run =
+                results.find(size + " width " + std::to_string(pen) + "/" + who + suffix);
+            if (unit == results.end() || run == results.end()) {
+                return found;
+            }
+            if (run->second.counters.count(counter) != 0) {
+                found.emplace_back(median(run->second.counters.at(counter)),
+                                   median(unit->second.nanosecondsPerIteration));
+            }
         }
-        return median(found->second.counters.at(counter)) /
-               median(unit->second.nanosecondsPerIteration);
+    }
+
+    // The median over the rounds of a counter, in fills of this size; NaN when not run.
+    double inFills(const std::string& who, const std::string& counter) const {
+        std::vector<double> fills;
+        for (const auto& [value, unit] : rounds(who, counter)) {
+            fills.push_back(value / unit);
+        }
+        return fills.empty() ? NAN : median(fills);
+    }
+
+    // The median over the rounds of one rasteriser's median tick over another's.
+    double ratio(const std::string& who, const std::string& against) const {
+        const auto mine = rounds(who, "tick_median_ns");
+        const auto theirs = rounds(against, "tick_median_ns");
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(mine.size(), theirs.size()); ++i) {
+            ratios.push_back(mine[i].first / theirs[i].first);
+        }
+        return ratios.empty() ? NAN : median(ratios);
     }
 };
 
@@ -51,7 +78,7 @@ void printPeerTable(const std::map<std::string, Measured>& results, std::ostream
     const int pens[] = {1, 3, 17};
     std::vector<Cell> cells;
     for (const char* size : sizes) {
-        if (results.count(std::string("peers ") + size + "/fill") == 0) {
+        if (results.count(std::string("peers ") + size + "/fill/round:1") == 0) {
             continue;
         }
         for (const int pen : pens) {
@@ -61,8 +88,8 @@ void printPeerTable(const std::map<std::string, Measured>& results, std::ostream
     if (cells.empty()) {
         return;
     }
-    out << "\nThe same seeded ticks, in memset fills of the whole image (median of the "
-           "repetitions)\n";
+    out << "\nThe same seeded ticks, in memset fills of the whole image, each ratio taken within "
+           "a round (medians of the rounds)\n";
     out << "size       width | median tick: gyrelle  qpainter    cairo    floor | gyrelle / floor"
            "  / cairo | mean tick: gyrelle    floor | clear: gyrelle  floor\n";
     for (const Cell& cell : cells) {
@@ -74,10 +101,10 @@ void printPeerTable(const std::map<std::string, Measured>& results, std::ostream
             line, sizeof line,
             "%-10s %5d | %20.3f %9.3f %8.3f %8.3f | %15.2f %8.2f | %18.3f %8.3f | %14.2f %6.2f\n",
             cell.size.substr(6).c_str(), cell.pen, gyrelle,
-            cell.inFills("qpainter", "tick_median_ns"), cairo, floor, gyrelle / floor,
-            gyrelle / cairo, cell.inFills("gyrelle", "tick_mean_ns"),
-            cell.inFills("floor", "tick_mean_ns"), cell.inFills("gyrelle", "clear_median_ns"),
-            cell.inFills("floor", "clear_median_ns"));
+            cell.inFills("qpainter", "tick_median_ns"), cairo, floor,
+            cell.ratio("gyrelle", "floor"), cell.ratio("gyrelle", "cairo"),
+            cell.inFills("gyrelle", "tick_mean_ns"), cell.inFills("floor", "tick_mean_ns"),
+            cell.inFills("gyrelle", "clear_median_ns"), cell.inFills("floor", "clear_median_ns"));
         out << line;
     }
     out << "(\"clear\": Gyrelle's clear after ten patterns, and the floor's, the unit's memset of "
@@ -85,9 +112,8 @@ void printPeerTable(const std::map<std::string, Measured>& results, std::ostream
            "whole image, timed among the ticks)\n";
     for (const Cell& cell : cells) {
         const std::string name = cell.size.substr(6) + ", width " + std::to_string(cell.pen);
-        const double gyrelle = cell.inFills("gyrelle", "tick_median_ns");
-        const double toFloor = gyrelle / cell.inFills("floor", "tick_median_ns");
-        const double toCairo = gyrelle / cell.inFills("cairo", "tick_median_ns");
+        const double toFloor = cell.ratio("gyrelle", "floor");
+        const double toCairo = cell.ratio("gyrelle", "cairo");
         const bool small = cell.size.ends_with("720") || cell.size.ends_with("1080");
         if (cell.pen == 1) {
             printTarget(out, "median tick against the floor, " + name, toFloor, 1.3);

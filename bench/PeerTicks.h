@@ -23,6 +23,8 @@ struct RecordedTick {
 // The saver's seeded ticks at the default settings, recorded once for the run.
 const std::vector<RecordedTick>& recordedTicks();
 constexpr int peerTicks = 400;
+// How many rounds of each rasteriser the peers' table takes the median of.
+constexpr int peerRounds = 5;
 
 // A device point, mapped from logical units as the saver maps them (20 units across each axis).
 struct DevicePoint {
