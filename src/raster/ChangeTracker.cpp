@@ -205,8 +205,27 @@ int ChangeTracker::gatherRow(int row) {
     }
     markCleared(marks, cleared, count);
     std::fill_n(marks, count, std::uint8_t{0});
+    // The bounds from the first and last marked pieces; the spans only for a row that is not
+    // filled whole (spansOfRow), since finding each run costs a branch or two that is hard to
+    // foretell.
+    std::size_t firstWord = 0, lastWord = words_.size() - 1;
+    while (words_[firstWord] == 0) {
+        ++firstWord;
+    }
+    while (words_[lastWord] == 0) {
+        --lastWord;
+    }
+    const int first = static_cast<int>(firstWord) * 64 + std::countr_zero(words_[firstWord]);
+    const int last = static_cast<int>(lastWord) * 64 + 63 - std::countl_zero(words_[lastWord]);
+    const int top = row * pieceHeight;
+    include(first * pieceWidth, top, std::min((last + 1) * pieceWidth, width_) - 1,
+            std::min(top + pieceHeight, height_) - 1);
+    return marked;
+}
+
+std::span<const FillSpan> ChangeTracker::spansOfRow() {
     spans_.clear();
-    forEachRun(words_.data(), count, [&](int first, int end) {
+    forEachRun(words_.data(), static_cast<int>(across_), [&](int first, int end) {
         const int left = first * pieceWidth, right = std::min(end * pieceWidth, width_);
         if (!spans_.empty() && left - spans_.back().right <= joinGap * pieceWidth) {
             spans_.back().right = right;
@@ -214,10 +233,7 @@ int ChangeTracker::gatherRow(int row) {
             spans_.push_back({left, right});
         }
     });
-    const int top = row * pieceHeight;
-    include(spans_.front().left, top, spans_.back().right - 1,
-            std::min(top + pieceHeight, height_) - 1);
-    return marked;
+    return spans_;
 }
 
 // After 255 takes without a clear the numbers start again: every earlier take becomes 1.

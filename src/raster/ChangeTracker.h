@@ -116,10 +116,11 @@ public:
 
 private:
     void renumberTakes();
-    // Puts the spans of a row of pieces that a clear fills into spans_, leaves its marked pieces
-    // unmarked and filled by a clear, and widens the bounds by them; returns how many pieces
-    // were marked.
+    // Leaves a row of pieces' marked pieces unmarked and filled by a clear, their bits in
+    // words_, and widens the bounds by them; returns how many pieces were marked.
     int gatherRow(int row);
+    // The spans a clear fills in the row last gathered.
+    std::span<const FillSpan> spansOfRow();
 
     int width_;
     int height_;
@@ -165,7 +166,7 @@ template <typename Fill> void ChangeTracker::clearDrawn(Fill&& fill) {
             wholeEnd = y + height;
         } else {
             fillWhole();
-            fill(y, height, std::span<const FillSpan>(spans_));
+            fill(y, height, spansOfRow());
         }
     }
     fillWhole();
