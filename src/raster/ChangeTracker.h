@@ -107,7 +107,7 @@ public:
     // changed. The spans may take in unmarked pieces (for a caller whose unmarked pixels are
     // those it fills with, so that filling them too changes nothing): a row of pieces that is
     // mostly marked is one span of the whole width, consecutive such rows one band; in another,
-    // runs of marked pieces less than joinGap pieces apart are one span.
+    // runs of marked pieces with at most joinGap unmarked ones between are one span.
     template <typename Fill> void clearDrawn(Fill&& fill);
 
     // The unmarked pieces a span of a clear may take in between two runs of marked ones: the
@@ -132,7 +132,7 @@ private:
     int drawnTop_, drawnBottom_;        // the rows of pieces marks_ may hold, inclusive
     bool anyCleared_ = false;           // whether cleared_ holds any
     std::vector<std::uint8_t> tileRow_; // the touched tiles of one row of tiles, while taking
-    std::vector<std::uint64_t> words_;  // a row's changed pieces as bits, while taking
+    std::vector<std::uint64_t> words_;  // a row's pieces as bits, while taking or clearing
     std::size_t piecesTaken_ = 0, tilesTaken_ = 0; // the runs of the last take
     std::vector<FillSpan> spans_;                  // a row's, while clearing
     int left_, top_, right_, bottom_;              // inclusive; left_ > right_ when nothing changed
