@@ -77,6 +77,21 @@ template <typename Run> void forEachRun(const std::uint64_t* words, int count, R
     }
 }
 
+// Sets cleared[i] to 1 where marks[i] is not 0, for `count` flags, sixteen at a time.
+void markCleared(const std::uint8_t* marks, std::uint8_t* cleared, int count) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + i));
+        auto* const flags = reinterpret_cast<__m128i*>(cleared + i);
+        const __m128i drawn = _mm_andnot_si128(_mm_cmpeq_epi8(sixteen, zero), one);
+        _mm_storeu_si128(flags, _mm_or_si128(_mm_loadu_si128(flags), drawn));
+    }
+    for (; i < count; ++i) {
+        cleared[i] = marks[i] != 0 ? 1 : cleared[i];
+    }
+}
+
 } // namespace
 
 ChangeTracker::ChangeTracker(int width, int height)
@@ -170,6 +185,55 @@ ChangedArea ChangeTracker::take(bool withPieces) {
         renumberTakes();
     }
     return area;
+}
+
+// The marks are read sixteen at a time into bits; the marked pieces' flags of cleared_ are set
+// sixteen at a time, and the row's marks all cleared at once.
+int ChangeTracker::gatherRow(int row) {
+    const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_;
+    std::uint8_t* const marks = marks_.data() + offset;
+    std::uint8_t* const cleared = cleared_.data() + offset;
+    const int count = static_cast<int>(across_);
+    fillWords(words_.data(), count,
+              [&](int first, int n) { return byteBits(marks + first, n, 0, true); });
+    int marked = 0;
+    for (std::size_t i = 0; i < words_.size(); ++i) {
+        marked += std::popcount(words_[i]);
+    }
+    if (marked == 0) {
+        return 0;
+    }
+    markCleared(marks, cleared, count);
+    std::fill_n(marks, count, std::uint8_t{0});
+    // The bounds from the first and last marked pieces; the spans only for a row that is not
+    // filled whole (spansOfRow), since finding each run costs a branch or two that is hard to
+    // foretell.
+    std::size_t firstWord = 0, lastWord = words_.size() - 1;
+    while (words_[firstWord] == 0) {
+        ++firstWord;
+    }
+    while (words_[lastWord] == 0) {
+        --lastWord;
+    }
+    const int first = static_cast<int>(firstWord) * 64 + std::countr_zero(words_[firstWord]);
+    const int last = static_cast<int>(lastWord) * 64 + 63 - std::countl_zero(words_[lastWord]);
+    const int top = row * pieceHeight;
+    include(first * pieceWidth, top, std::min((last + 1) * pieceWidth, width_) - 1,
+            std::min(top + pieceHeight, height_) - 1);
+    return marked;
+}
+
+std::span<const FillSpan> ChangeTracker::spansOfRow() {
+    spans_.clear();
+    forEachRun(words_.data(), static_cast<int>(across_), [&](int first, int end) {
+        const int left = first * pieceWidth, right = std::min(end * pieceWidth, width_);
+        if (!spans_.empty() && left - spans_.back().right <= joinGap * pieceWidth) {
+            spans_.back().right = right;
+        } else {
+            spans_.push_back({left, right});
+        }
+    });
+    return spans_;
 }
 
 // After 255 takes without a clear the numbers start again: every earlier take becomes 1.

@@ -6,9 +6,8 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <utility>
+#include <span>
 #include <vector>
 
 namespace gyrelle {
@@ -58,6 +57,11 @@ struct PieceMarks {
     }
 };
 
+// Pixels [left, right) of a row.
+struct FillSpan {
+    int left, right;
+};
+
 // Tracks the changed pixels of an image in pieces of 16x8 pixels, each row of a piece one
 // 64-byte cache line of 32-bit pixels, so that a thin pattern across the screen is copied as
 // the few lines it changed rather than its tiles or its bounding box. Pieces of one row copy
@@ -97,16 +101,26 @@ public:
     // The changes since the last take, the pieces too unless `withPieces` is false (for a
     // caller that repaints tiles and copies nothing).
     ChangedArea take(bool withPieces = true);
-    // Calls fill(rect) for rectangles covering every piece marked since the last markAll or
-    // clearDrawn, taken or not, and leaves those pieces marked as changed: after a clear that
-    // fills them, they are what changed. A row of pieces that is mostly marked is handed over
-    // whole, the pieces between its runs with it (for a caller whose unmarked pixels are those
-    // it fills with, so that filling them too changes nothing); otherwise each run of pieces.
+    // Calls fill(y, height, spans) for bands of rows whose spans, the same in every row of the
+    // band, cover every piece marked since the last markAll or clearDrawn, taken or not, and
+    // leaves those pieces marked as changed: after a clear that fills them, they are what
+    // changed. The spans may take in unmarked pieces (for a caller whose unmarked pixels are
+    // those it fills with, so that filling them too changes nothing): a row of pieces that is
+    // mostly marked is one span of the whole width, consecutive such rows one band; in another,
+    // runs of marked pieces with at most joinGap unmarked ones between are one span.
     template <typename Fill> void clearDrawn(Fill&& fill);
+
+    // The unmarked pieces a span of a clear may take in between two runs of marked ones: the
+    // fill of a few black pixels costs less than starting another span in each of the 8 rows.
+    static constexpr int joinGap = 2;
 
 private:
     void renumberTakes();
-    template <typename Run> void forEachMarkedRun(const std::uint8_t* marks, Run&& run) const;
+    // Leaves a row of pieces' marked pieces unmarked and filled by a clear, their bits in
+    // words_, and widens the bounds by them; returns how many pieces were marked.
+    int gatherRow(int row);
+    // The spans a clear fills in the row last gathered.
+    std::span<const FillSpan> spansOfRow();
 
     int width_;
     int height_;
@@ -118,59 +132,41 @@ private:
     int drawnTop_, drawnBottom_;        // the rows of pieces marks_ may hold, inclusive
     bool anyCleared_ = false;           // whether cleared_ holds any
     std::vector<std::uint8_t> tileRow_; // the touched tiles of one row of tiles, while taking
-    std::vector<std::uint64_t> words_;  // a row's changed pieces as bits, while taking
-    std::size_t piecesTaken_ = 0, tilesTaken_ = 0;                // the runs of the last take
-    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> runs_; // a row's, while clearing
-    int left_, top_, right_, bottom_; // inclusive; left_ > right_ when nothing changed
+    std::vector<std::uint64_t> words_;  // a row's pieces as bits, while taking or clearing
+    std::size_t piecesTaken_ = 0, tilesTaken_ = 0; // the runs of the last take
+    std::vector<FillSpan> spans_;                  // a row's, while clearing
+    int left_, top_, right_, bottom_;              // inclusive; left_ > right_ when nothing changed
 };
 
 template <typename Fill> void ChangeTracker::clearDrawn(Fill&& fill) {
     const int top = std::min(drawnTop_, top_ >> pieceShiftY);
     const int bottom = std::max(drawnBottom_, bottom_ < 0 ? -1 : bottom_ >> pieceShiftY);
-    // Whole rows of pieces one after another go as one rectangle.
+    // Whole rows of pieces one after another go as one band.
+    const FillSpan wholeRow{0, width_};
     int wholeFrom = -1, wholeEnd = -1;
     const auto fillWhole = [&] {
         if (wholeFrom >= 0) {
-            fill(PixelRect{0, wholeFrom, width_, wholeEnd - wholeFrom});
+            fill(wholeFrom, wholeEnd - wholeFrom, std::span<const FillSpan>(&wholeRow, 1));
         }
         wholeFrom = -1;
     };
     for (int row = top; row <= bottom; ++row) {
-        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_;
-        const int y = row * pieceHeight;
-        const int height = std::min(pieceHeight, height_ - y);
-        runs_.clear();
-        std::ptrdiff_t marked = 0;
-        forEachMarkedRun(marks_.data() + offset, [&](std::ptrdiff_t first, std::ptrdiff_t end) {
-            runs_.push_back({first, end});
-            marked += end - first;
-        });
-        if (runs_.empty()) {
+        const int marked = gatherRow(row);
+        if (marked == 0) {
             fillWhole();
             continue;
         }
+        const int y = row * pieceHeight;
+        const int height = std::min(pieceHeight, height_ - y);
         // A fill of the whole row of pieces writes as fast as the memory takes it; filling
-        // its runs one piece row at a time costs more per pixel, the more so when the image
-        // is larger than the caches. Half the row marked is about where they break even.
-        const bool whole = 2 * marked >= across_;
-        if (whole) {
+        // its spans one row at a time costs more per pixel, the more so when the image is
+        // larger than the caches. Half the row marked is about where they break even.
+        if (2 * marked >= across_) {
             wholeFrom = wholeFrom < 0 ? y : wholeFrom;
             wholeEnd = y + height;
         } else {
             fillWhole();
-        }
-        std::uint8_t* marks = marks_.data() + offset;
-        std::uint8_t* cleared = cleared_.data() + offset;
-        for (const auto& [first, end] : runs_) {
-            std::fill(marks + first, marks + end, std::uint8_t{0});
-            std::fill(cleared + first, cleared + end, std::uint8_t{1});
-            const int left = static_cast<int>(first) * pieceWidth;
-            const PixelRect run{
-                left, y, std::min(static_cast<int>(end) * pieceWidth, width_) - left, height};
-            include(run.x, run.y, run.x + run.width - 1, run.y + run.height - 1);
-            if (!whole) {
-                fill(run);
-            }
+            fill(y, height, spansOfRow());
         }
     }
     fillWhole();
@@ -178,28 +174,6 @@ template <typename Fill> void ChangeTracker::clearDrawn(Fill&& fill) {
     drawnBottom_ = -1;
     anyCleared_ = true;
     take_ = 1; // no marks are left
-}
-
-// Calls run(first, end) for each run of nonzero marks among a row's across_, end past it;
-// eight marks at a time where none is set.
-template <typename Run>
-void ChangeTracker::forEachMarkedRun(const std::uint8_t* marks, Run&& run) const {
-    for (std::ptrdiff_t x = 0; x < across_;) {
-        std::uint64_t eight = 0;
-        if (x + 8 <= across_ && (std::memcpy(&eight, marks + x, sizeof eight), eight == 0)) {
-            x += 8;
-            continue;
-        }
-        if (marks[x] == 0) {
-            ++x;
-            continue;
-        }
-        const std::ptrdiff_t first = x;
-        while (x < across_ && marks[x] != 0) {
-            ++x;
-        }
-        run(first, x);
-    }
 }
 
 } // namespace gyrelle

@@ -44,9 +44,9 @@ void fillBlack(std::uint32_t* pixels, std::size_t count) {
 #endif
 }
 
-// Fills a row of pieces' pixels black: whole pieces of 16 pixels, each a fixed-size fill the
+// Fills a span of a row's pixels black: 16 pixels at a time, each a fixed-size fill the
 // compiler writes as a few vector stores ("raster 1920x1080/1000 seeded ticks", whose clears
-// fill pieces), then what is left at the image's right edge.
+// fill pieces), then what is left at its end.
 void fillPieces(std::uint32_t* pixels, int count) {
     int x = 0;
     for (; x + 16 <= count; x += 16) {
@@ -54,6 +54,44 @@ void fillPieces(std::uint32_t* pixels, int count) {
     }
     std::fill_n(pixels + x, count - x, black);
 }
+
+// Fills the spans in `height` rows from `pixels` on, row by row, so that the stores go up
+// through the memory.
+void fillSpans(std::uint32_t* pixels, std::ptrdiff_t stride, int height,
+               std::span<const FillSpan> spans) {
+    for (int y = 0; y < height; ++y, pixels += stride) {
+        for (const FillSpan& span : spans) {
+            fillPieces(pixels + span.left, span.right - span.left);
+        }
+    }
+}
+
+#if GYRELLE_VECTOR_STEPS
+// As fillSpans, in AVX2 stores: each span's first and last eight pixels unaligned, the rest in
+// 32-byte aligned stores, so that no store crosses a cache line.
+__attribute__((target("avx2"))) void fillSpansVector(std::uint32_t* pixels, std::ptrdiff_t stride,
+                                                     int height, std::span<const FillSpan> spans) {
+    const __m256i eight = _mm256_set1_epi32(static_cast<int>(black));
+    for (int y = 0; y < height; ++y, pixels += stride) {
+        for (const FillSpan& span : spans) {
+            std::uint32_t* const first = pixels + span.left;
+            std::uint32_t* const end = pixels + span.right;
+            if (end - first < 8) {
+                std::fill(first, end, black);
+                continue;
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(first), eight);
+            auto* at = reinterpret_cast<__m256i*>((reinterpret_cast<std::uintptr_t>(first) + 32) &
+                                                  ~std::uintptr_t{31});
+            auto* const last = reinterpret_cast<__m256i*>(end - 8);
+            for (; at < last; ++at) {
+                _mm256_store_si256(at, eight);
+            }
+            _mm256_storeu_si256(last, eight);
+        }
+    }
+}
+#endif
 
 // Far outside the image nothing shows; bounding keeps the pixel arithmetic in range.
 constexpr double farAway = 1e6;
@@ -264,15 +302,19 @@ void PixelSurface::clear() {
         clearAll();
         return;
     }
-    changes_.clearDrawn([&](const PixelRect& run) {
-        if (run.width == width_ && stride_ == width_) { // rows one after another in memory
-            fillBlack(row(run.y),
-                      static_cast<std::size_t>(run.width) * static_cast<std::size_t>(run.height));
+    changes_.clearDrawn([&](int y, int height, std::span<const FillSpan> spans) {
+        const bool whole = spans.size() == 1 && spans[0].left == 0 && spans[0].right == width_;
+        if (whole && stride_ == width_) { // rows one after another in memory
+            fillBlack(row(y), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height));
             return;
         }
-        for (int y = run.y; y < run.y + run.height; ++y) {
-            fillPieces(row(y) + run.x, run.width);
+#if GYRELLE_VECTOR_STEPS
+        if (vectorSteps_) {
+            fillSpansVector(row(y), stride_, height, spans);
+            return;
         }
+#endif
+        fillSpans(row(y), stride_, height, spans);
     });
 }
 
@@ -300,7 +342,7 @@ void PixelSurface::assumeBlack() {
     if (height_ == 0) {
         return;
     }
-    changes_.clearDrawn([](const PixelRect&) {}); // their pixels are black already
+    changes_.clearDrawn([](int, int, std::span<const FillSpan>) {}); // black already
     allKnown_ = true;
 }
 

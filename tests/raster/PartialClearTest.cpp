@@ -1,3 +1,4 @@
+#include "raster/BothSteps.h"
 #include "raster/PixelSurface.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,11 @@ std::set<std::pair<int, int>> piecesOf(const ChangedArea& area) {
 // alone elsewhere; either way every pixel ends black, nothing beyond a row's width is written,
 // and only the pieces drawn since the last clear are reported as changed. Rows one after
 // another in memory (the stride the width) and rows with pixels beyond the width, widths that
-// end within a piece and on its edge.
-TEST(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
+// end within a piece and on its edge; pieces one to four apart in a row, which a clear may fill
+// as one stretch with the black pieces between; the clear's plain stores and its AVX2 ones.
+class PartialClear : public BothSteps {};
+
+TEST_P(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
     const struct {
         int width, height, extra;
     } cases[] = {{300, 200, 0}, {300, 200, 3}, {320, 96, 0}, {320, 96, 5}, {17, 9, 0}};
@@ -40,6 +44,7 @@ TEST(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
         const int stride = c.width + c.extra;
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride * c.height), margin);
         PixelSurface surface(pixels.data(), c.width, c.height, stride, 1);
+        surface.allowVectorSteps(fourAtATime());
         surface.clear(); // the first clear fills every row's width
         surface.takeChanged();
         // Rows of pieces nearly all drawn (long wide lines), one of them a piece short of whole;
@@ -55,6 +60,10 @@ TEST(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
              y += 11) {
             surface.moveTo(y / 4, y);
             surface.lineTo(y / 4 + 9, y + 2, green);
+        }
+        for (const int column : {0, 2, 5, 9, 14}) {
+            surface.plotPoint(static_cast<float>(column * pieceWidth + 3),
+                              static_cast<float>(c.height - 2), green);
         }
         surface.flush();
         for (const auto& piece : piecesOf(surface.takeChanged())) {
@@ -82,6 +91,8 @@ TEST(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
         }
     }
 }
+
+GYRELLE_BOTH_STEPS(PartialClear);
 
 } // namespace
 } // namespace gyrelle
