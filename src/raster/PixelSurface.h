@@ -134,7 +134,8 @@ private:
     // Whether every pixel not drawn since the last clear is black: true once a clear has
     // filled the whole buffer.
     bool allKnown_ = false;
-    bool vectorSteps_ = false; // whether thin lines' steps go four at a time
+    bool vectorSteps_ = false; // whether the AVX2 paths draw and clear: thin lines four steps at a
+                               // time, wide strokes, the clear's spans
 };
 
 } // namespace gyrelle
