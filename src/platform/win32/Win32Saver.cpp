@@ -95,7 +95,10 @@ Win32Saver::Win32Saver(Module11& module, ProcessServices& process, RandomSource&
       screener_(module, {image_, random, cursor_, process, timer_}, std::move(settingsPath)) {}
 
 void Win32Saver::open() {
-    registerWindowClass(saverClass, &forwardToOwner<Win32Saver>, backgroundBrush());
+    // Each window keeps a DC of its own for its life: a tick takes it and gives it back at no
+    // cost, where releasing a common DC resets it (under Wine its font too, which reads the X
+    // resource files on every tick).
+    registerWindowClass(saverClass, &forwardToOwner<Win32Saver>, backgroundBrush(), CS_OWNDC);
     patternWindow_ = createWindow(pictureArea());
     windows_.push_back(patternWindow_);
     for (const std::size_t index : layout_.windowed) {
@@ -289,6 +292,7 @@ void Win32Saver::present(const ChangedArea& changed) {
     } else {
         SelectClipRgn(dc, region);
         image_.paint(dc, bounds);
+        SelectClipRgn(dc, nullptr); // the DC keeps its clip, and WM_PAINT paints through it too
         ReleaseDC(patternWindow_, dc);
     }
     if (region != nullptr) {
