@@ -106,7 +106,6 @@ void Win32Saver::open() {
             windows_.push_back(createWindow(monitors_[index].area));
         }
     }
-    timer_.attach(patternWindow_);
     if (const auto pointer = pointerPosition()) {
         screener_.setPointerBaseline(*pointer);
     }
@@ -182,11 +181,6 @@ LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers every pixel
-    case WM_TIMER:
-        if (w == Win32Timer::id) {
-            tick();
-        }
-        return 0;
     case WM_KILLFOCUS:
         screener_.Form_LostFocus();
         return 0;
@@ -223,6 +217,33 @@ LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         break;
     }
     return DefWindowProcW(window, message, w, l);
+}
+
+// Waits for messages until the next tick is due; a wait that times out is the tick, and a
+// tick is taken without a look at the message queue, so under Wine it costs one request to its
+// server, the wait. Messages that came meanwhile, input among them, are all handled before the
+// next wait, and a wait returns at once while any are queued.
+int Win32Saver::run() {
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjectsEx(0, nullptr, timer_.untilDue(), QS_ALLINPUT,
+                                                       MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_FAILED) {
+            WaitMessage(); // not to spin: wait for messages alone
+        }
+        if (woke != WAIT_TIMEOUT) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    return static_cast<int>(message.wParam);
+                }
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        if (timer_.takeTick()) {
+            tick();
+        }
+    }
 }
 
 // Buttons of any kind count as a click; a key gives key down and, for a character, key
