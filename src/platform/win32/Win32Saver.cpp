@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Saver.h"
 
+#include "platform/win32/CopyRects.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WindowClass.h"
@@ -290,14 +291,14 @@ void Win32Saver::paint(HWND window) {
     EndPaint(window, &paint);
 }
 
-// The whole pattern is drawn before the next message, and the tiles it touched are copied to
-// the window at once, through a clip of them all. Under Wine each invalidation is a request to
-// its server, and so is each paint message: a request for each run of tiles and the paint that
-// followed cost more than the drawing. A part of the window that is covered is clipped away
-// here and painted from the picture when it shows again.
+// The whole pattern is drawn before the next message, and the tiles it touched, each run cut
+// down to the pieces it holds, are copied to the window at once, through a clip of them all. Under
+// Wine each invalidation is a request to its server, and so is each paint message: a request for
+// each run of tiles and the paint that followed cost more than the drawing. A part of the window
+// that is covered is clipped away here and painted from the picture when it shows again.
 void Win32Saver::tick() {
     screener_.Timer1_Timer();
-    const ChangedArea changed = image_.takeChangedTiles();
+    const ChangedArea changed = image_.takeChanged();
     if (!changed.tiles.empty()) {
         present(changed);
     }
@@ -306,7 +307,7 @@ void Win32Saver::tick() {
 void Win32Saver::present(const ChangedArea& changed) {
     const PixelRect& b = changed.bounds;
     const RECT bounds{b.x, b.y, b.x + b.width, b.y + b.height};
-    const HRGN region = regionOf(changed.tiles);
+    const HRGN region = regionOf(trimmedTiles(changed));
     const HDC dc = region == nullptr ? nullptr : GetDC(patternWindow_);
     if (dc == nullptr) {
         InvalidateRect(patternWindow_, &bounds, FALSE); // no room for the clip: a paint of it all
