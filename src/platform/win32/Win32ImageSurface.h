@@ -38,9 +38,10 @@ public:
     }
     void setDrawWidth(int width) override;
 
-    // The rectangles changed since the last call, flushed into the image: the bounds and the
-    // tiles, which the window repaints.
+    // The rectangles changed since the last call, flushed into the image: the bounds, the
+    // tiles, and with takeChanged the pieces too.
     ChangedArea takeChangedTiles() { return pixels_->takeChangedTiles(); }
+    ChangedArea takeChanged() { return pixels_->takeChanged(); }
     // Copies `area` of the image to the same place of `target`.
     void paint(HDC target, const RECT& area) const;
 

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Saver.h"
 
+#include "platform/win32/CopyRects.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WindowClass.h"
@@ -95,7 +96,10 @@ Win32Saver::Win32Saver(Module11& module, ProcessServices& process, RandomSource&
       screener_(module, {image_, random, cursor_, process, timer_}, std::move(settingsPath)) {}
 
 void Win32Saver::open() {
-    registerWindowClass(saverClass, &forwardToOwner<Win32Saver>, backgroundBrush());
+    // Each window keeps a DC of its own for its life: a tick takes it and gives it back at no
+    // cost, where releasing a common DC resets it (under Wine its font too, which reads the X
+    // resource files on every tick).
+    registerWindowClass(saverClass, &forwardToOwner<Win32Saver>, backgroundBrush(), CS_OWNDC);
     patternWindow_ = createWindow(pictureArea());
     windows_.push_back(patternWindow_);
     for (const std::size_t index : layout_.windowed) {
@@ -103,7 +107,6 @@ void Win32Saver::open() {
             windows_.push_back(createWindow(monitors_[index].area));
         }
     }
-    timer_.attach(patternWindow_);
     if (const auto pointer = pointerPosition()) {
         screener_.setPointerBaseline(*pointer);
     }
@@ -179,11 +182,6 @@ LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers every pixel
-    case WM_TIMER:
-        if (w == Win32Timer::id) {
-            tick();
-        }
-        return 0;
     case WM_KILLFOCUS:
         screener_.Form_LostFocus();
         return 0;
@@ -220,6 +218,33 @@ LRESULT Win32Saver::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         break;
     }
     return DefWindowProcW(window, message, w, l);
+}
+
+// Waits for messages until the next tick is due; a wait that times out is the tick, and a
+// tick is taken without a look at the message queue, so under Wine it costs one request to its
+// server, the wait. Messages that came meanwhile, input among them, are all handled before the
+// next wait, and a wait returns at once while any are queued.
+int Win32Saver::run() {
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjectsEx(0, nullptr, timer_.untilDue(), QS_ALLINPUT,
+                                                       MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_FAILED) {
+            WaitMessage(); // not to spin: wait for messages alone
+        }
+        if (woke != WAIT_TIMEOUT) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    return static_cast<int>(message.wParam);
+                }
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        if (timer_.takeTick()) {
+            tick();
+        }
+    }
 }
 
 // Buttons of any kind count as a click; a key gives key down and, for a character, key
@@ -266,14 +291,14 @@ void Win32Saver::paint(HWND window) {
     EndPaint(window, &paint);
 }
 
-// The whole pattern is drawn before the next message, and the tiles it touched are copied to
-// the window at once, through a clip of them all. Under Wine each invalidation is a request to
-// its server, and so is each paint message: a request for each run of tiles and the paint that
-// followed cost more than the drawing. A part of the window that is covered is clipped away
-// here and painted from the picture when it shows again.
+// The whole pattern is drawn before the next message, and the tiles it touched, each run cut
+// down to the pieces it holds, are copied to the window at once, through a clip of them all. Under
+// Wine each invalidation is a request to its server, and so is each paint message: a request for
+// each run of tiles and the paint that followed cost more than the drawing. A part of the window
+// that is covered is clipped away here and painted from the picture when it shows again.
 void Win32Saver::tick() {
     screener_.Timer1_Timer();
-    const ChangedArea changed = image_.takeChangedTiles();
+    const ChangedArea changed = image_.takeChanged();
     if (!changed.tiles.empty()) {
         present(changed);
     }
@@ -282,13 +307,14 @@ void Win32Saver::tick() {
 void Win32Saver::present(const ChangedArea& changed) {
     const PixelRect& b = changed.bounds;
     const RECT bounds{b.x, b.y, b.x + b.width, b.y + b.height};
-    const HRGN region = regionOf(changed.tiles);
+    const HRGN region = regionOf(trimmedTiles(changed));
     const HDC dc = region == nullptr ? nullptr : GetDC(patternWindow_);
     if (dc == nullptr) {
         InvalidateRect(patternWindow_, &bounds, FALSE); // no room for the clip: a paint of it all
     } else {
         SelectClipRgn(dc, region);
         image_.paint(dc, bounds);
+        SelectClipRgn(dc, nullptr); // the DC keeps its clip, and WM_PAINT paints through it too
         ReleaseDC(patternWindow_, dc);
     }
     if (region != nullptr) {

@@ -27,6 +27,9 @@ public:
 
     // Creates the windows, runs the load sequence, then shows them.
     void open();
+    // The message loop, which ticks on the timer as well; it never returns while the saver runs
+    // (the saver ends the process), and returns WM_QUIT's code should one come.
+    int run();
 
     // Every message of the saver's windows.
     LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l);

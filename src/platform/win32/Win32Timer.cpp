@@ -1,13 +1,42 @@
 #include "platform/win32/Win32Timer.h"
 
+#include <algorithm>
+
 namespace gyrelle {
+namespace {
+
+constexpr ULONGLONG shortestInterval = 10; // USER_TIMER_MINIMUM
+// A wait may end a millisecond before the count reaches its end: that is the tick, not a
+// wait of another millisecond.
+constexpr ULONGLONG earlyEnough = 1;
+
+} // namespace
 
 void Win32Timer::setInterval(int milliseconds) {
     if (milliseconds <= 0) {
-        KillTimer(window_, id);
+        interval_ = 0;
         return;
     }
-    SetTimer(window_, id, static_cast<UINT>(milliseconds), nullptr);
+    interval_ = std::max(static_cast<ULONGLONG>(milliseconds), shortestInterval);
+    due_ = GetTickCount64() + interval_;
+}
+
+DWORD Win32Timer::untilDue() const {
+    if (interval_ == 0) {
+        return INFINITE;
+    }
+    const ULONGLONG now = GetTickCount64();
+    // At most 0x7fffffff ms, below INFINITE.
+    return now >= due_ ? 0 : static_cast<DWORD>(due_ - now);
+}
+
+bool Win32Timer::takeTick() {
+    const ULONGLONG now = GetTickCount64();
+    if (interval_ == 0 || now + earlyEnough < due_) {
+        return false;
+    }
+    due_ = std::max(due_ + interval_, now);
+    return true;
 }
 
 } // namespace gyrelle

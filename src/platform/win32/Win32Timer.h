@@ -5,18 +5,24 @@
 
 namespace gyrelle {
 
-// SetTimer on a window: WM_TIMER comes through its message loop, on the one thread, and
-// pending ticks merge, so missed ones never pile up. The system raises intervals below
-// 10 ms to 10 ms.
+// The saver's ticks as the time its message loop waits for messages: a wait that times out
+// is the tick. Under Wine such a tick costs one request to its server, the wait itself, where
+// a WM_TIMER costs that wait, the request for the message, the look for another, and the wait
+// mask set again; a waitable timer's wake sets the mask again too. Missed ticks do not pile
+// up: a late tick comes at once and the ones missed meanwhile are dropped. Intervals below
+// 10 ms are raised to 10 ms, as SetTimer's are.
 class Win32Timer final : public Timer {
 public:
-    void attach(HWND window) { window_ = window; }
+    // Restarts the timer: the first tick comes one interval from now.
     void setInterval(int milliseconds) override;
-
-    static constexpr UINT_PTR id = 1;
+    // How long the message loop may wait before the next tick: INFINITE while stopped.
+    DWORD untilDue() const;
+    // Whether a tick is due now; if so, the next is due an interval after it was.
+    bool takeTick();
 
 private:
-    HWND window_ = nullptr;
+    ULONGLONG interval_ = 0; // 0 while stopped
+    ULONGLONG due_ = 0;      // GetTickCount64's count
 };
 
 } // namespace gyrelle

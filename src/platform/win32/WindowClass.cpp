@@ -2,9 +2,10 @@
 
 namespace gyrelle {
 
-void registerWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
+void registerWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, UINT style) {
     WNDCLASSEXW type = {};
     type.cbSize = sizeof(type);
+    type.style = style;
     type.hInstance = GetModuleHandleW(nullptr);
     type.lpszClassName = name;
     type.lpfnWndProc = procedure;

@@ -10,8 +10,8 @@ constexpr int appIconResource = GYRELLE_ICON_RESOURCE;
 
 // Registers a window class of ours: the program's icon, the arrow cursor, `background`, and
 // `Owner::handle` receiving every message once the window is created with the owner as its
-// creation parameter.
-void registerWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background);
+// creation parameter; `style` adds class styles (CS_OWNDC).
+void registerWindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, UINT style = 0);
 
 template <class Owner>
 LRESULT CALLBACK forwardToOwner(HWND window, UINT message, WPARAM w, LPARAM l) {

@@ -42,5 +42,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     static gyrelle::ClockRandomSource random;
     static gyrelle::Win32Saver saver(module, process, random, settingsPath);
     saver.open();
-    return runMessages(nullptr);
+    return saver.run();
 }
