@@ -35,7 +35,10 @@ bool Win32Timer::takeTick() {
     if (interval_ == 0 || now + earlyEnough < due_) {
         return false;
     }
-    due_ = std::max(due_ + interval_, now);
+    due_ += interval_;
+    if (due_ <= now) { // late by an interval or more: the ticks missed meanwhile are dropped
+        due_ = now + interval_;
+    }
     return true;
 }
 
