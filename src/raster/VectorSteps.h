@@ -224,26 +224,36 @@ private:
         const auto four = [](const int* at) {
             return _mm_load_si128(reinterpret_cast<const __m128i*>(at));
         };
-        const __m256d perStep = _mm256_load_pd(lines.perStep);
-        const __m256d atStart = _mm256_load_pd(lines.atStart);
-        const __m256d nLow = _mm256_load_pd(lines.nLow), nHigh = _mm256_load_pd(lines.nHigh);
-        const __m256d last = _mm256_cvtepi32_pd(four(lines.steps));
         const __m128i majorUnit = four(lines.majorUnit);
-        const __m128i start = _mm_mullo_epi32(four(lines.m0), majorUnit);
-        const __m128i advance = _mm_mullo_epi32(four(lines.mStep), majorUnit);
-        const __m128i across = four(lines.minorUnit);
+        const StepOffsets offsets{_mm256_load_pd(lines.perStep),
+                                  _mm256_load_pd(lines.atStart),
+                                  _mm256_load_pd(lines.nLow),
+                                  _mm256_load_pd(lines.nHigh),
+                                  _mm_mullo_epi32(four(lines.m0), majorUnit),
+                                  _mm_mullo_epi32(four(lines.mStep), majorUnit),
+                                  four(lines.minorUnit)};
+        const __m256d last = _mm256_cvtepi32_pd(four(lines.steps));
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            const __m256d step = _mm256_min_pd(_mm256_set1_pd(k), last);
+            storeFour(pixels, offsets.at(_mm256_min_pd(_mm256_set1_pd(k), last)), pixel);
+        }
+    }
+
+    // The offsets of four steps, a step in each lane (four steps of one line, or a step of
+    // each of four lines): a step's major offset, and its minor pixel by minorAt's arithmetic.
+    struct StepOffsets {
+        __m256d perStep, atStart, nLow, nHigh;
+        __m128i start, advance, across;
+
+        __attribute__((target("avx2"), always_inline)) __m128i at(__m256d step) const {
             const __m256d minor = _mm256_min_pd(
                 nHigh, _mm256_max_pd(nLow, _mm256_add_pd(atStart, _mm256_mul_pd(step, perStep))));
             const __m128i major =
                 _mm_add_epi32(start, _mm_mullo_epi32(_mm256_cvttpd_epi32(step), advance));
-            storeFour(pixels,
-                      _mm_add_epi32(major, _mm_mullo_epi32(_mm256_cvttpd_epi32(minor), across)),
-                      pixel);
+            // Two offsets a word: neither is negative, so each is its 32 bits.
+            return _mm_add_epi32(major, _mm_mullo_epi32(_mm256_cvttpd_epi32(minor), across));
         }
-    }
+    };
 
     // The pixel at each of four offsets, none negative.
     __attribute__((target("avx2"))) static void storeFour(std::uint32_t* pixels, __m128i offsets,
@@ -267,24 +277,17 @@ private:
                        majorUnit +
                    static_cast<std::int64_t>(line.nHigh) * minorUnit <=
                std::numeric_limits<std::int32_t>::max());
-        const __m256d perStep = _mm256_set1_pd(line.perStep);
-        const __m256d atStart = _mm256_set1_pd(line.atStart);
-        const __m256d nLow = _mm256_set1_pd(line.nLow), nHigh = _mm256_set1_pd(line.nHigh);
+        const StepOffsets offsets{_mm256_set1_pd(line.perStep),
+                                  _mm256_set1_pd(line.atStart),
+                                  _mm256_set1_pd(line.nLow),
+                                  _mm256_set1_pd(line.nHigh),
+                                  _mm_set1_epi32(line.m0 * majorUnit),
+                                  _mm_set1_epi32(line.mStep * majorUnit),
+                                  _mm_set1_epi32(minorUnit)};
         const __m256d last = _mm256_set1_pd(line.steps), four = _mm256_set1_pd(4);
-        const __m128i start = _mm_set1_epi32(line.m0 * majorUnit);
-        const __m128i advance = _mm_set1_epi32(line.mStep * majorUnit);
-        const __m128i across = _mm_set1_epi32(minorUnit);
         __m256d k = _mm256_add_pd(_mm256_set1_pd(firstStep), _mm256_setr_pd(0, 1, 2, 3));
         for (int i = firstStep; i <= line.steps; i += 4, k = _mm256_add_pd(k, four)) {
-            const __m256d step = _mm256_min_pd(k, last);
-            const __m256d minor = _mm256_min_pd(
-                nHigh, _mm256_max_pd(nLow, _mm256_add_pd(atStart, _mm256_mul_pd(step, perStep))));
-            const __m128i major =
-                _mm_add_epi32(start, _mm_mullo_epi32(_mm256_cvttpd_epi32(step), advance));
-            // Two offsets a word: neither is negative, so each is its 32 bits.
-            storeFour(pixels,
-                      _mm_add_epi32(major, _mm_mullo_epi32(_mm256_cvttpd_epi32(minor), across)),
-                      pixel);
+            storeFour(pixels, offsets.at(_mm256_min_pd(k, last)), pixel);
         }
     }
 };
