@@ -13,8 +13,9 @@
 #include <span>
 
 // The processors whose vector instructions can draw lines four steps and four lines at a time:
-// x86-64 ones with AVX2, asked at run time. The build itself stays for the baseline processor.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// x86 ones with AVX2, 64-bit or 32-bit, asked at run time. The build itself stays for the
+// baseline processor.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define GYRELLE_VECTOR_STEPS 1
 #include <immintrin.h>
 #else
@@ -258,12 +259,20 @@ private:
     // The pixel at each of four offsets, none negative.
     __attribute__((target("avx2"))) static void storeFour(std::uint32_t* pixels, __m128i offsets,
                                                           std::uint32_t pixel) {
+#if defined(__x86_64__)
+        // Two offsets a 64-bit word: fewer extractions than one a lane.
         const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(offsets));
         const auto high = static_cast<std::uint64_t>(_mm_extract_epi64(offsets, 1));
         pixels[static_cast<std::uint32_t>(low)] = pixel;
         pixels[low >> 32] = pixel;
         pixels[static_cast<std::uint32_t>(high)] = pixel;
         pixels[high >> 32] = pixel;
+#else
+        pixels[static_cast<std::uint32_t>(_mm_cvtsi128_si32(offsets))] = pixel;
+        pixels[static_cast<std::uint32_t>(_mm_extract_epi32(offsets, 1))] = pixel;
+        pixels[static_cast<std::uint32_t>(_mm_extract_epi32(offsets, 2))] = pixel;
+        pixels[static_cast<std::uint32_t>(_mm_extract_epi32(offsets, 3))] = pixel;
+#endif
     }
 
     // A line's steps, the offset moving majorUnit a step along its major axis and minorUnit a
