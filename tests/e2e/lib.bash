@@ -1,6 +1,7 @@
 # Shared by the end-to-end tests: a private X server, an empty home, and bounded waits.
 # Usage: source lib.bash PATH_TO_GYRELLE
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.bash"
 
 # The per-user lock lives in a fixed place, the home the password database gives, so each
 # test runs in a mount namespace of its own whose password file names a private home (and
@@ -58,11 +59,6 @@ cleanup() {
     rm -rf "$work"
 } 2>/dev/null
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 [ "$GYRELLE_E2E_PRIVATE" = shared ] || give_home "$(id -u)" /run/gyrelle-home
 # Where the program keeps its lock: the file named after this machine in that home.

@@ -5,7 +5,7 @@
 # at its designed size. The headless compositor takes no input and shows no picture, so
 # neither is tested here.
 source "$(dirname "$0")/lib.bash" "$1"
-command -v weston >/dev/null || fail "weston is missing (scripts/deps test installs it)"
+need_tools weston
 unset DISPLAY
 export QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=gyrelle-test
 mkdir -p "$HOME/.config"

@@ -9,13 +9,9 @@ build=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../support/harness.bash"
 
-command -v desktop-file-validate >/dev/null ||
-    fail "desktop-file-validate is missing (scripts/deps test installs it)"
+need_tools desktop-file-validate
 cmake --install "$build" --prefix "$work/plain" >"$work/log" 2>&1 || fail "$(cat "$work/log")"
 cmake --install "$build" --prefix "$prefix" --strip >"$work/log" 2>&1 || fail "$(cat "$work/log")"
 

@@ -15,6 +15,7 @@ if [ -z "${GYRELLE_PACKAGE_PRIVATE:-}" ]; then
 fi
 deb=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/harness.bash"
 work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-deb.XXXXXX")
 xvfb=
 started=()
@@ -28,14 +29,8 @@ cleanup() {
     rm -rf "$work"
 } 2>/dev/null
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-for tool in dpkg dpkg-deb lintian desktop-file-validate man Xvfb import convert identify \
-    mate-screensaver mate-screensaver-command dbus-run-session; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
-done
+need_tools dpkg dpkg-deb lintian desktop-file-validate man Xvfb import convert identify \
+    mate-screensaver mate-screensaver-command dbus-run-session
 mount -t tmpfs -o mode=755 gyrelle-run /run
 mkdir -m 700 -p "/run/user/$(id -u)"
 mkdir -p "$work/home" && mkdir -m 700 "$work/runtime"

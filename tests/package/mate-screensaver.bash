@@ -5,10 +5,6 @@
 set -euo pipefail
 work=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 source "$here/../support/x-server.bash"
 source "$here/../support/processes.bash"
 host=

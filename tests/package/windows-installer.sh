@@ -23,13 +23,9 @@ cleanup() {
     rm -rf "$work"
 } 2>/dev/null
 trap cleanup EXIT
-fail() {
-    echo "FAIL ($arch): $*" >&2
-    exit 1
-}
-for tool in wine wineserver Xvfb import convert; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
-done
+fail_case=$arch # each failure names the prefix's kind
+source "$(dirname "$0")/../support/harness.bash"
+need_tools wine wineserver Xvfb import convert
 [ -n "$version" ] || fail "$setup is not named gyrelle-VERSION-setup.exe"
 x_screen=640x480x24
 source "$(dirname "$0")/../support/x-server.bash"

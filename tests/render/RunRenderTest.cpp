@@ -254,28 +254,17 @@ TEST_F(RunRender, AFileItsUserMayNotWriteIsRefused) {
 TEST_F(RunRender, ARunRemovesOnlyPartFilesNoRunCanStillBeWriting) {
     using namespace std::chrono_literals;
     const std::string elsewhere = "0123456789abcdef-1f"; // a process of another machine
-    const struct {
-        std::string name;
-        std::chrono::hours age;
-        bool removed;
-    } cases[] = {
-        {".gyrelle-render-12345678904000000000.part", 25h, true},
-        {".gyrelle-render-a1-" + elsewhere + ".part", 25h, true},
-        {".gyrelle-render-1234.part", 23h, false},
-        {".gyrelle-render-a2-" + elsewhere + ".part", 0h, false},
-        {".gyrelle-render-a3-" + elsewhere + ".part", 23h, false},
-        {".gyrelle-render-notes.part", 48h, false},
-        {".gyrelle-1f.tmp", 48h, false}, // the settings' own, not the render's
-    };
-    std::vector<std::string> kept = {"out.svg"};
-    for (const auto& c : cases) {
-        std::ofstream(path(c.name)) << "x";
-        fs::last_write_time(path(c.name), fs::file_time_type::clock::now() - c.age);
-        if (!c.removed) {
-            kept.push_back(c.name);
-        }
-    }
-    std::sort(kept.begin(), kept.end());
+    const std::vector<std::string> kept = writeLeftovers(
+        {
+            {".gyrelle-render-12345678904000000000.part", 25h, true},
+            {".gyrelle-render-a1-" + elsewhere + ".part", 25h, true},
+            {".gyrelle-render-1234.part", 23h, false},
+            {".gyrelle-render-a2-" + elsewhere + ".part", 0h, false},
+            {".gyrelle-render-a3-" + elsewhere + ".part", 23h, false},
+            {".gyrelle-render-notes.part", 48h, false},
+            {".gyrelle-1f.tmp", 48h, false}, // the settings' own, not the render's
+        },
+        {"out.svg"});
     ASSERT_EQ(run({"--seed", "1", "--svg", path("out.svg")}), 0) << err.str();
     EXPECT_EQ(entries(), kept);
 }

@@ -271,38 +271,28 @@ TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
 TEST_F(SettingsFile, ASaveRemovesOnlyLeftoversNoSaveCanStillBeWriting) {
     using namespace std::chrono_literals;
     const std::string elsewhere = "0123456789abcdef-1f"; // a process of another machine
-    const struct {
-        std::string name;
-        std::chrono::minutes age;
-        bool removed;
-    } cases[] = {
-        {".gyrelle-5e1007b549076dfd.tmp", 11min, true},
-        {".gyrelle-ff.tmp", 11min, true},
-        {".gyrelle-5e1007b549076dfe-" + elsewhere + ".tmp", 11min, true},
-        {".gyrelle-a1.tmp", 0min, false},
-        {".gyrelle-a2.tmp", 9min, false},
-        {".gyrelle-a3-" + elsewhere + ".tmp", 0min, false},
-        {".gyrelle-a4-" + elsewhere + ".tmp", 9min, false},
-        {".gyrelle-notes.tmp", 60min, false},
-        {".gyrelle-.tmp", 60min, false},
-        {".gyrelle-a5-.tmp", 60min, false},
-        {".gyrelle-render-a6.part", 60min, false},
-        {"gyrelle.ini.bak", 60min, false},
-    };
-    std::vector<std::string> kept = {"gyrelle.ini"};
-    for (const auto& c : cases) {
-        writeFile(folder / c.name, "x");
-        fs::last_write_time(folder / c.name, fs::file_time_type::clock::now() - c.age);
-        if (!c.removed) {
-            kept.push_back(c.name);
-        }
-    }
+    std::vector<std::string> alive = {"gyrelle.ini"};
     // A save of this very process, were one under way, is alive.
     if (const std::string tag = processTag(); !tag.empty()) {
         writeFile(folder / (".gyrelle-a7-" + tag + ".tmp"), "x");
-        kept.push_back(".gyrelle-a7-" + tag + ".tmp");
+        alive.push_back(".gyrelle-a7-" + tag + ".tmp");
     }
-    std::sort(kept.begin(), kept.end());
+    const std::vector<std::string> kept = writeLeftovers(
+        {
+            {".gyrelle-5e1007b549076dfd.tmp", 11min, true},
+            {".gyrelle-ff.tmp", 11min, true},
+            {".gyrelle-5e1007b549076dfe-" + elsewhere + ".tmp", 11min, true},
+            {".gyrelle-a1.tmp", 0min, false},
+            {".gyrelle-a2.tmp", 9min, false},
+            {".gyrelle-a3-" + elsewhere + ".tmp", 0min, false},
+            {".gyrelle-a4-" + elsewhere + ".tmp", 9min, false},
+            {".gyrelle-notes.tmp", 60min, false},
+            {".gyrelle-.tmp", 60min, false},
+            {".gyrelle-a5-.tmp", 60min, false},
+            {".gyrelle-render-a6.part", 60min, false},
+            {"gyrelle.ini.bak", 60min, false},
+        },
+        alive);
     ASSERT_TRUE(savers(defaultSettings(), file()).ok);
     EXPECT_EQ(entries(), kept);
 }

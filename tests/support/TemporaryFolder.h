@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +48,31 @@ protected:
         }
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // A file a run may find left over in the folder: its name, how long ago it was last
+    // written, and whether the run should remove it.
+    struct Leftover {
+        std::string name;
+        std::chrono::minutes age;
+        bool removed;
+    };
+
+    // Writes each leftover into the folder, aged, and returns what a run should leave there:
+    // the names given and the leftovers it should keep, sorted as entries() lists them.
+    std::vector<std::string> writeLeftovers(const std::vector<Leftover>& leftovers,
+                                            std::vector<std::string> kept) const {
+        for (const Leftover& leftover : leftovers) {
+            const std::filesystem::path path = folder / leftover.name;
+            writeFile(path, "x");
+            std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                                       leftover.age);
+            if (!leftover.removed) {
+                kept.push_back(leftover.name);
+            }
+        }
+        std::sort(kept.begin(), kept.end());
+        return kept;
     }
 
     std::filesystem::path folder;

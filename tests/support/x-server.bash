@@ -1,14 +1,13 @@
 # A private X server and a look at what it shows, for the tests of the real programs.
-# The sourcing script provides $work (a private folder), fail() and $x_screen (the default
-# screen size); start_x sets $xvfb, which the script ends with stop_x when it is done.
-# processes.bash is sourced beside it.
+# The sourcing script provides $work (a private folder) and $x_screen (the default screen
+# size), and may provide fail() (harness.bash otherwise); start_x sets $xvfb, which the script
+# ends with stop_x when it is done. processes.bash is sourced beside it.
+source "$(dirname "${BASH_SOURCE[0]}")/harness.bash"
 
 # Starts Xvfb on a display number it picks itself, so parallel tests never collide, with
 # screen 0 of size $1 ($x_screen by default); further arguments go to Xvfb (more screens).
 start_x() {
-    for tool in Xvfb xdotool import convert; do
-        command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
-    done
+    need_tools Xvfb xdotool import convert
     : >"$work/display" # empty before it starts, should a server have run before
     # -noreset: without it the server resets when its last client leaves, and a program
     # started during the reset cannot connect.
@@ -57,7 +56,7 @@ wait_for_drawing() {
 # Starts Xvfb at 1920x1080 and switches its output to a 1280x720 mode, so that a test can
 # grow the screen while a program runs.
 start_x_small() {
-    command -v xrandr >/dev/null || fail "xrandr is missing (scripts/deps test installs it)"
+    need_tools xrandr
     start_x 1920x1080x24
     xrandr --newmode small 74.50 1280 1344 1472 1664 720 723 728 748 -hsync +vsync
     xrandr --addmode screen small

@@ -4,6 +4,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/harness.bash"
 scr=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-wine.XXXXXX")
 started=()
@@ -29,14 +30,7 @@ cleanup() {
 } 2>/dev/null
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-for tool in wine Xvfb xdotool import convert; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps test installs it)"
-done
+need_tools wine Xvfb xdotool import convert
 
 # A prefix of their own, beside the core tests' one: a Wine program started with no display
 # (as those tests are) would otherwise own the prefix's desktop, and no window of ours would

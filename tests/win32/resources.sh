@@ -4,10 +4,7 @@
 set -euo pipefail
 scr=$1
 tools=i686-w64-mingw32
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../support/harness.bash"
 resources=$("$tools-windres" -i "$scr" -O rc 2>/dev/null)
 for entry in '"FileVersion", "1.00"' '"InternalName", "gyrelle"' \
     '"OriginalFilename", "gyrelle.scr"' '"ProductName", "SCRNSAVE:Gyrelle"' \
