@@ -67,8 +67,11 @@ void screener::Form_MouseWheel() {
 
 void screener::Form_LostFocus() {}
 
+// Keys typed from now on would reach the other program's window, which the saver's windows
+// hide: the saver goes at once, not at the next tick.
 void screener::App_Deactivate() {
-    requestQuit();
+    quitRequested = true;
+    end();
 }
 
 void screener::Form_Unload() {

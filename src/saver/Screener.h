@@ -44,8 +44,9 @@ constexpr int longestWaitForEndMs = 2010;
 // returns).
 //
 // The window's own loss of focus (to another of the saver's windows) is no input. The
-// program losing the activation to another program is: keys would go on to a window the
-// saver hides.
+// program losing the activation to another program ends it at once: keys would go on to a
+// window the saver hides, and waiting for the tick would hand that window every key typed
+// meanwhile.
 //
 // Only a change of the pointer's position is a mouse move. Windows and Wine send one move at
 // the pointer's position when a window appears, and compositors re-send one on a change of

@@ -171,7 +171,7 @@ TEST_F(QtSaverTest, AClickAKeyOrAWheelTurnEndsItAtTheNextTickWithTheCursorBack) 
     }
 }
 
-TEST_F(QtSaverTest, AnotherWindowTakingTheActivationEndsItAtTheNextTick) {
+TEST_F(QtSaverTest, AnotherWindowTakingTheActivationEndsItAtOnce) {
     QtSaver& s = openWith("");
     QApplication::processEvents();
     ASSERT_EQ(QGuiApplication::focusWindow(), s.windows().front()->windowHandle());
@@ -179,7 +179,7 @@ TEST_F(QtSaverTest, AnotherWindowTakingTheActivationEndsItAtTheNextTick) {
     OtherWindow other;
     ASSERT_EQ(QGuiApplication::focusWindow(), other.window.windowHandle());
     EXPECT_TRUE(s.quitRequested());
-    EXPECT_EQ(process.ends, 0);
+    EXPECT_EQ(process.ends, 1); // before the tick
     s.tick();
     EXPECT_EQ(process.ends, 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

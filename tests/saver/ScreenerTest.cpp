@@ -186,10 +186,10 @@ TEST_F(ScreenerTest, FiveMovesLeaveItRunningAndTheSixthEndsItAtTheNextTick) {
     EXPECT_TRUE(process.cursorShownAtEnd);
 }
 
-TEST_F(ScreenerTest, ClickKeysWheelAndLostActivationEndItAtTheNextTickWithTheCursorShown) {
+TEST_F(ScreenerTest, ClickKeysAndWheelEndItAtTheNextTickWithTheCursorShown) {
     using Handler = void (screener::*)();
     for (Handler input : {&screener::Form_Click, &screener::Form_KeyDown, &screener::Form_KeyPress,
-                          &screener::Form_MouseWheel, &screener::App_Deactivate}) {
+                          &screener::Form_MouseWheel}) {
         FreshScreener fresh(settingsPath());
         screener& saver = fresh.saver;
         saver.Form_Load();
@@ -201,6 +201,18 @@ TEST_F(ScreenerTest, ClickKeysWheelAndLostActivationEndItAtTheNextTickWithTheCur
         EXPECT_TRUE(fresh.ends.cursorShownAtEnd);
         EXPECT_EQ(fresh.shown.displayCount, 0);
     }
+}
+
+TEST_F(ScreenerTest, LosingTheActivationEndsItAtOnceAndOnceWithTheCursorShown) {
+    window.Form_Load();
+    window.App_Deactivate();
+    EXPECT_TRUE(window.quitRequested);
+    EXPECT_EQ(process.ends, 1); // no tick: every key meanwhile would go to the other window
+    EXPECT_TRUE(process.cursorShownAtEnd);
+    window.App_Deactivate();
+    window.Form_KeyDown();
+    window.Timer1_Timer();
+    EXPECT_EQ(process.ends, 1);
 }
 
 TEST_F(ScreenerTest, OnlyAChangeOfPositionCountsAsAMove) {
@@ -308,7 +320,6 @@ TEST_F(ScreenerTest, AfterInputTheNextTickComesWithinTheDialogsLongestDelay) {
         saver.Form_Click();
         saver.Form_KeyDown();
         saver.Form_MouseMove(movedBy(1));
-        saver.App_Deactivate();
         EXPECT_EQ(fresh.ticks.intervals, c.intervals) << c.delay;
         EXPECT_EQ(fresh.ends.ends, 0) << c.delay;
         saver.Timer1_Timer();
