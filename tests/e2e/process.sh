@@ -50,6 +50,28 @@ kill -TERM "$last"
 wait_for_end "$last"
 echo "nohup: the hang-up stays ignored"
 
+# SIGTERM while the first start writes the defaults: the settings file is there and whole, or
+# not there, and no temporary file is left beside it. The toolkit's threads start after the
+# signals are held back, so none of them can take one in the middle of the save.
+config="$HOME/.config"
+for round in $(seq 60); do
+    rm -rf "$config"
+    start /s
+    sleep "0.$((RANDOM % 3))$((RANDOM % 10))$((RANDOM % 10))"
+    kill -TERM "$last"
+    status=0
+    wait "$last" || status=$?
+    # 143: the signal came before the program had begun, and ended it by default.
+    [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "round $round: status $status"
+    leftovers=$(find "$config" -name '.gyrelle-*' 2>/dev/null || true)
+    [ -z "$leftovers" ] || fail "round $round: SIGTERM left $leftovers"
+    if [ -e "$settings" ]; then
+        [ "$(tail -c 2 "$settings" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+            fail "round $round: a cut settings file: $(od -c "$settings")"
+    fi
+done
+echo "SIGTERM at the first write: never a temporary file or a cut settings file"
+
 # A FIFO for a settings file is neither waited on nor replaced: the saver runs on the defaults.
 rm -f "$settings"
 mkfifo "$settings"

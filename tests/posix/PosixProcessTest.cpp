@@ -1,5 +1,7 @@
 #include "platform/posix/PosixProcess.h"
 
+#include "platform/posix/EndingSignals.h"
+
 #include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -207,45 +210,83 @@ TEST(PosixProcessEnd, EndsThroughTheExitItWasGiven) {
     EXPECT_EQ(exits, 1);
 }
 
-// Runs `body` in a child process, whose signal handlers cannot disturb the tests; true when
-// the child ended with status 0.
-template <typename Body> bool inChild(Body body) {
+// Runs `body` in a child process, whose signal handlers cannot disturb the tests; the
+// child's exit status, or -1 when a signal ended it.
+template <typename Body> int inChild(Body body) {
     const pid_t child = fork();
     if (child == 0) {
         _exit(body());
     }
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(PosixProcessSignals, EndingSignalsEndQuietlyButAnIgnoredOneStaysIgnored) {
-    EXPECT_TRUE(inChild([] {
-        std::signal(SIGHUP, SIG_IGN); // as nohup leaves it
-        PosixProcess::endQuietlyOnSignals();
-        struct sigaction hangUp = {};
-        struct sigaction terminate = {};
-        sigaction(SIGHUP, nullptr, &hangUp);
-        sigaction(SIGTERM, nullptr, &terminate);
-        if (hangUp.sa_handler != SIG_IGN || terminate.sa_handler == SIG_DFL) {
-            return 1;
-        }
-        raise(SIGHUP);
-        raise(SIGTERM);
-        return 2; // not reached: SIGTERM ends quietly, with status 0
-    }));
+// Signals sent to the process, as an idle daemon sends them, not to one of its threads.
+void sendToProcess(int signal) {
+    kill(getpid(), signal);
+}
+
+void waitForSignalToAct() {
+    usleep(200'000);
+}
+
+TEST(PosixProcessSignals, EndingSignalsEndQuietlyButAnIgnoredHangUpStaysIgnored) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        EXPECT_EQ(inChild([signal] {
+                      PosixProcess::endQuietlyOnSignals();
+                      sendToProcess(signal);
+                      pause();
+                      return 2; // not reached: the signal ends it with status 0
+                  }),
+                  0)
+            << signal;
+    }
+    EXPECT_EQ(inChild([] {
+                  std::signal(SIGHUP, SIG_IGN); // as nohup leaves it
+                  PosixProcess::endQuietlyOnSignals();
+                  sendToProcess(SIGHUP);
+                  waitForSignalToAct();
+                  return 3;
+              }),
+              3);
 }
 
 TEST(PosixProcessSignals, ForwardedSignalsOnlyMakeTheDescriptorReadable) {
-    EXPECT_TRUE(inChild([] {
-        PosixProcess::endQuietlyOnSignals();
-        const int fd = PosixProcess::signalsToDescriptor();
-        raise(SIGTERM);
-        raise(SIGHUP);
-        unsigned char bytes[2] = {};
-        return fd >= 0 && read(fd, bytes, 2) == 2 && bytes[0] == SIGTERM && bytes[1] == SIGHUP ? 0
-                                                                                               : 1;
-    }));
+    EXPECT_EQ(inChild([] {
+                  PosixProcess::endQuietlyOnSignals();
+                  const int fd = PosixProcess::signalsToDescriptor();
+                  sendToProcess(SIGTERM);
+                  waitForSignalToAct();
+                  sendToProcess(SIGHUP);
+                  waitForSignalToAct();
+                  unsigned char bytes[2] = {};
+                  return fd >= 0 && read(fd, bytes, 2) == 2 && bytes[0] == SIGTERM &&
+                                 bytes[1] == SIGHUP
+                             ? 0
+                             : 1;
+              }),
+              0);
+}
+
+// A toolkit starts threads of its own. A signal taken by one of them would end the program
+// in the middle of a save on the main thread, leaving its temporary file and no settings.
+TEST_F(PosixProcessTest, NoThreadEndsTheProgramInsideADeferral) {
+    const fs::path done = folder / "done";
+    EXPECT_EQ(inChild([&done] {
+                  PosixProcess::endQuietlyOnSignals();
+                  std::thread([] { pause(); }).detach(); // started after, as Qt's are
+                  {
+                      const EndingSignalsDeferred deferred;
+                      sendToProcess(SIGTERM);
+                      waitForSignalToAct();
+                      writeFile(done, "complete");
+                  }
+                  pause();
+                  return 2; // not reached: the signal acts as the deferral ends
+              }),
+              0);
+    EXPECT_EQ(readFile(done), "complete");
 }
 
 } // namespace

@@ -9,20 +9,21 @@ namespace gyrelle {
 // hang-up.
 inline constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// The ending signals, and SIGQUIT, wait on this thread for the life of the object, so that
-// what it guards is complete or rolled back before any of them acts.
+// Blocks the ending signals in the calling thread, which must be the only one yet: every
+// thread started later (the toolkit's among them) inherits the block, so none of them can be
+// cut short by one. From then on a thread of its own waits for them and hands each to
+// `action`, never while an EndingSignalsDeferred is alive on any thread. A hang-up ignored by
+// whoever started us (nohup) stays ignored. Only the first call starts the thread; the
+// action is the first call's too.
+void watchEndingSignals(void (*action)(int signal));
+
+// While alive, no ending signal acts: what it guards is complete or rolled back first. Held
+// on the calling thread by its signal mask (for a program that handles the signals itself,
+// and SIGQUIT too), and on every thread by holding off the watcher above.
 class EndingSignalsDeferred {
 public:
-    EndingSignalsDeferred() {
-        sigset_t deferred;
-        sigemptyset(&deferred);
-        for (const int signal : endingSignals) {
-            sigaddset(&deferred, signal);
-        }
-        sigaddset(&deferred, SIGQUIT);
-        pthread_sigmask(SIG_BLOCK, &deferred, &previous_);
-    }
-    ~EndingSignalsDeferred() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsDeferred();
+    ~EndingSignalsDeferred();
     EndingSignalsDeferred(const EndingSignalsDeferred&) = delete;
     EndingSignalsDeferred& operator=(const EndingSignalsDeferred&) = delete;
 

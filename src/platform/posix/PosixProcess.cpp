@@ -3,6 +3,7 @@
 #include "platform/posix/EndingSignals.h"
 #include "settings/SettingsPath.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,7 +16,8 @@
 namespace gyrelle {
 namespace {
 
-int signalWriteEnd = -1;
+// Where the watcher forwards the ending signals; none: they end the program quietly.
+std::atomic<int> signalWriteEnd = -1;
 
 std::string joinArguments(int argc, char** argv) {
     std::string text;
@@ -37,30 +39,14 @@ const char* homeFolder() {
     return entry != nullptr ? entry->pw_dir : nullptr;
 }
 
-extern "C" void endOnSignal(int) {
-    _exit(0);
-}
-
-extern "C" void forwardSignal(int signal) {
-    const int saved = errno;
-    const auto byte = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t ignored = ::write(signalWriteEnd, &byte, 1);
-    errno = saved;
-}
-
-void handleEndingSignals(void (*handler)(int)) {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : endingSignals) {
-        // A hang-up ignored by whoever started us (nohup) stays ignored. Background jobs of
-        // a shell inherit an ignored SIGINT, yet are stopped by it on purpose.
-        struct sigaction old = {};
-        sigaction(signal, nullptr, &old);
-        if (signal != SIGHUP || old.sa_handler != SIG_IGN) {
-            sigaction(signal, &action, nullptr);
-        }
+// Runs on the signal watcher's thread, outside every deferral.
+void actOnEndingSignal(int signal) {
+    const int fd = signalWriteEnd.load();
+    if (fd < 0) {
+        _exit(0);
     }
+    const auto byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);
 }
 
 void sayNoLock(const std::filesystem::path& file, const std::error_code& error,
@@ -114,7 +100,7 @@ std::filesystem::path PosixProcess::settingsPath() const {
 }
 
 void PosixProcess::endQuietlyOnSignals() {
-    handleEndingSignals(&endOnSignal);
+    watchEndingSignals(&actOnEndingSignal);
 }
 
 int PosixProcess::signalsToDescriptor() {
@@ -123,7 +109,7 @@ int PosixProcess::signalsToDescriptor() {
         return -1; // the signals keep ending the program quietly
     }
     signalWriteEnd = ends[1];
-    handleEndingSignals(&forwardSignal);
+    watchEndingSignals(&actOnEndingSignal);
     return ends[0];
 }
 

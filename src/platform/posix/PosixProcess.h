@@ -33,7 +33,8 @@ public:
     std::filesystem::path settingsPath() const;
 
     // SIGTERM, SIGINT and SIGHUP (an idle daemon stopping the saver) end the process the same
-    // quiet way as endProgram. A SIGHUP inherited as ignored (nohup) stays ignored.
+    // quiet way as endProgram, but never inside a save. A SIGHUP inherited as ignored (nohup)
+    // stays ignored. Called before any other thread starts (see watchEndingSignals).
     static void endQuietlyOnSignals();
     // From now on those signals only make the returned descriptor readable (one byte each),
     // so that the event loop can end the program its own way.
