@@ -11,11 +11,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.bash"
 if [ -z "${GYRELLE_E2E_PRIVATE:-}" ]; then
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
-    if unshare --mount "${as_root[@]}" true 2>/dev/null; then
+    if unshare --mount --uts "${as_root[@]}" true 2>/dev/null; then
         # "mapped": root only in name, with no other user to become.
         export GYRELLE_E2E_PRIVATE=1
         [ "${#as_root[@]}" -eq 0 ] || GYRELLE_E2E_PRIVATE=mapped
-        exec unshare --mount --propagation private "${as_root[@]}" bash "$0" "$@"
+        # A host name of its own too, which a test may change.
+        exec unshare --mount --uts --propagation private "${as_root[@]}" bash "$0" "$@"
     fi
     echo "no private mount namespace here (unshare --mount ${as_root[*]}): taking turns" >&2
     export GYRELLE_E2E_PRIVATE=shared
@@ -61,8 +62,22 @@ cleanup() {
 trap cleanup EXIT
 
 [ "$GYRELLE_E2E_PRIVATE" = shared ] || give_home "$(id -u)" /run/gyrelle-home
+# The lock's file name for host name $1: letters, digits, '.' and '-' as they are, every other
+# byte as '_' and two hex digits, '_' alone for no name.
+lock_name() {
+    local LC_ALL=C host=$1 name= i c
+    [ -n "$host" ] || name=_
+    for ((i = 0; i < ${#host}; i++)); do
+        c=${host:i:1}
+        case $c in
+        [A-Za-z0-9.-]) name+=$c ;;
+        *) name+=$(printf '_%02x' "'$c") ;;
+        esac
+    done
+    printf '.gyrelle-%s.lock' "$name"
+}
 # Where the program keeps its lock: the file named after this machine in that home.
-lock_file="$(password_home "$(id -u)")/.gyrelle-$(printf %s "$(uname -n)" | tr -c 'A-Za-z0-9._-' _).lock"
+lock_file="$(password_home "$(id -u)")/$(lock_name "$(uname -n)")"
 if [ "$GYRELLE_E2E_PRIVATE" = shared ] && [ -e "$lock_file" ] && ! flock -n "$lock_file" true; then
     fail "a saver of this user runs already ($lock_file)"
 fi

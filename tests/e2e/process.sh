@@ -98,6 +98,45 @@ kill -TERM "$first"
 wait_for_end "$first"
 echo "one lock whatever XDG_RUNTIME_DIR says"
 
+if [ "$GYRELLE_E2E_PRIVATE" != shared ]; then
+    # The host renamed while a saver runs: the machine's runtime folder still holds its lock.
+    mkdir -p -m 700 "/run/user/$(id -u)"
+    host=$(uname -n)
+    hostname gyrelle-before
+    start /s
+    first=$last
+    wait_for_window "$first" >/dev/null
+    hostname gyrelle-after
+    start /s
+    wait_for_end "$last"
+    kill -TERM "$first"
+    wait_for_end "$first"
+    hostname "$host"
+    rm -rf /run/user
+    echo "a host renamed: still one saver"
+fi
+
+# A home writable by the user's own private group is the user's; one writable by a group of
+# others is refused with a line that says so. Only root can give the home another group.
+home_folder=$(password_home "$(id -u)")
+if [ "$GYRELLE_E2E_PRIVATE" = 1 ] && [ -z "$(getent group root | cut -d: -f4)" ]; then
+    chgrp root "$home_folder"
+    chmod 775 "$home_folder"
+    start /s
+    wait_for_window "$last" >/dev/null
+    kill -TERM "$last"
+    wait_for_end "$last"
+    if getent group users >/dev/null; then
+        chgrp users "$home_folder"
+        "$gyrelle" /s 2>"$work/said" || fail "a refused start ended with status $?"
+        grep -q "(its folder can be changed by other users), so the saver is not started" \
+            "$work/said" || fail "a home open to a group said: $(cat "$work/said")"
+        chgrp root "$home_folder"
+    fi
+    chmod 700 "$home_folder"
+    echo "a home of the user's private group: a saver; open to a group: refused, saying so"
+fi
+
 rm -f "$lock_file"
 # Without a private home this is the machine's own lock: it gets its lock file back.
 trap 'rmdir "$lock_file" 2>/dev/null || true; cleanup' EXIT

@@ -12,6 +12,8 @@
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace gyrelle {
 namespace {
@@ -66,16 +68,17 @@ bool PosixProcess::previousInstanceRunning(std::string_view opening) {
         return otherCopyRunning_;
     }
     lockTried_ = true;
-    std::filesystem::path file = lockFile_;
-    std::error_code error;
-    if (file.empty()) {
-        error = userLockFile(getuid(), file);
-    }
-    if (!error) {
-        error = lock_.acquire(file, otherCopyRunning_);
+    std::vector<std::filesystem::path> files{lockFile_};
+    std::error_code error = lockFile_.empty() ? userLockFiles(getuid(), files) : std::error_code();
+    std::filesystem::path refused = files.empty() ? std::filesystem::path() : files.back();
+    for (std::size_t i = 0; !error && !otherCopyRunning_ && i < files.size(); ++i) {
+        UserLock lock;
+        error = lock.acquire(files[i], otherCopyRunning_);
+        refused = files[i];
+        locks_.push_back(std::move(lock));
     }
     if (error) {
-        sayNoLock(file, error, opening);
+        sayNoLock(refused, error, opening);
         otherCopyRunning_ = true;
     }
     return otherCopyRunning_;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace gyrelle {
 
@@ -16,7 +17,7 @@ public:
     using ExitFunction = void (*)();
 
     // `exit` ends the process; tests replace it so the end can be observed. The lock is
-    // `lockFile` when one is given (tests), else where userLockFile says.
+    // `lockFile` when one is given (tests), else where userLockFiles says.
     PosixProcess(int argc, char** argv, ExitFunction exit = &quickExit,
                  std::filesystem::path lockFile = {});
 
@@ -48,7 +49,7 @@ private:
     std::string arguments_;
     ExitFunction exit_;
     std::filesystem::path lockFile_;
-    UserLock lock_;
+    std::vector<UserLock> locks_; // held for the life of the process
     bool lockTried_ = false;
     bool otherCopyRunning_ = false;
 };
