@@ -65,7 +65,7 @@ std::optional<std::string> informationAsked(int argc, const char* const argv[],
         return std::string(usage);
     }
     if (argument == "--version") {
-        return "gyrelle " + std::string(version) + '\n';
+        return "gyrelle " + std::string(version) + '\n' + std::string(copyrightLines);
     }
     return std::nullopt;
 }

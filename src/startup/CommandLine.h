@@ -11,9 +11,16 @@ namespace gyrelle {
 // or tab. Blanks between the path and the arguments, and after the arguments, are dropped.
 std::string argumentsAfterProgramPath(std::string_view commandLine);
 
+// What --version says below the program's name and version: who holds the copyright and the
+// terms, the licence last.
+inline constexpr std::string_view copyrightLines =
+    "Copyright (c) 2026 the Gyrelle developers\n"
+    "MIT License: free to use, change and share; it comes with no warranty.\n";
+
 // The two requests a person types at a terminal and no screen-saver host sends: exactly one
-// argument, spelled exactly "--help" (the usage) or "--version" ("gyrelle <version>"). The
-// text to print for it; nothing for every other command line, which startup routes as ever.
+// argument, spelled exactly "--help" (the usage) or "--version" ("gyrelle <version>" and the
+// copyright lines). The text to print for it; nothing for every other command line, which
+// startup routes as ever.
 std::optional<std::string> informationAsked(int argc, const char* const argv[],
                                             std::string_view version);
 

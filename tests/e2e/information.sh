@@ -12,9 +12,10 @@ wait_for_window "$saver" >/dev/null
     "$gyrelle" --version >"$work/version" 2>"$work/version.err" || fail "--version failed"
     "$gyrelle" --help >"$work/help" 2>"$work/help.err" || fail "--help failed"
 )
-[[ "$(cat "$work/version")" =~ ^gyrelle\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+[[ "$(head -n 1 "$work/version")" =~ ^gyrelle\ [0-9]+\.[0-9]+\.[0-9]+$ ]] &&
+    [[ "$(tail -n 1 "$work/version")" == "MIT License: "* ]] ||
     fail "--version printed: $(cat "$work/version")"
 grep -q '^Usage: gyrelle ' "$work/help" || fail "--help printed: $(cat "$work/help")"
 [ ! -s "$work/version.err" ] && [ ! -s "$work/help.err" ] || fail "something on standard error"
 kill -0 "$saver" || fail "the running saver ended"
-echo "--version: $(cat "$work/version"); --help: $(wc -l <"$work/help") lines; saver still running"
+echo "--version: $(head -n 1 "$work/version"); --help: $(wc -l <"$work/help") lines; saver still running"

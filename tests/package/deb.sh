@@ -68,7 +68,7 @@ done
 echo "installed: $(dpkg --root="$root" -L gyrelle | grep -c .) paths"
 
 echo "== the installed programs"
-[ "$("$root/usr/bin/gyrelle" --version)" = "gyrelle $version" ] || fail "gyrelle --version"
+[ "$("$root/usr/bin/gyrelle" --version | head -n 1)" = "gyrelle $version" ] || fail "gyrelle --version"
 [ "$("$root/usr/bin/gyrelle-render" --version)" = "gyrelle-render $version" ] ||
     fail "gyrelle-render --version"
 "$root/usr/bin/gyrelle" --help | grep -q '^Usage: gyrelle' || fail "gyrelle --help"

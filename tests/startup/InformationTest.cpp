@@ -13,7 +13,10 @@ std::optional<std::string> asked(std::vector<const char*> arguments) {
 }
 
 TEST(Information, OnlyTheTwoExactWordsAloneAreAnswered) {
-    EXPECT_EQ(asked({"--version"}), "gyrelle 4.5.6\n");
+    EXPECT_EQ(asked({"--version"}), "gyrelle 4.5.6\n"
+                                    "Copyright (c) 2026 the Gyrelle developers\n"
+                                    "MIT License: free to use, change and share; it comes with no "
+                                    "warranty.\n");
     const auto usage = asked({"--help"});
     ASSERT_TRUE(usage.has_value());
     // What a person needs from it: the two modes, the settings file and a daemon line.
