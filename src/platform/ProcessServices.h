@@ -13,6 +13,9 @@ public:
     virtual bool previousInstanceRunning(std::string_view opening) = 0;
     // What follows the program path on the command line.
     virtual std::string argumentText() = 0;
+    // Whether a screen-saver host names a window of its own for the saver to draw in (the X
+    // screen-saver daemons' XSCREENSAVER_WINDOW). Systems without such hosts have none.
+    virtual bool hostNamesAWindow() { return false; }
     // Closes every window and file and ends the program without raising further events.
     // A test double records the call and returns; callers do nothing after it.
     virtual void endProgram() = 0;

@@ -24,11 +24,19 @@ StartMode startup(Module11& state, ProcessServices& process) {
         return process.previousInstanceRunning("settings dialog") ? StartMode::None
                                                                   : StartMode::Dialog;
     }
-    if (mode != "/s" || process.previousInstanceRunning("saver")) {
+    if (mode != "/s") {
+        return StartMode::None;
+    }
+    const bool hosted = process.hostNamesAWindow();
+    if (!hosted && process.previousInstanceRunning("saver")) {
         return StartMode::None;
     }
     state.mouseMoveCount = 0;
-    return StartMode::Saver;
+    return hosted ? StartMode::HostedSaver : StartMode::Saver;
+}
+
+bool hostedSaverMayRunFullScreen(ProcessServices& process) {
+    return !process.previousInstanceRunning("saver");
 }
 
 } // namespace gyrelle

@@ -98,3 +98,31 @@ for value in garbage 0x3fffff0; do
     wait_for_end "$last"
     echo "XSCREENSAVER_WINDOW=$value: $(cat "$work/stderr")"
 done
+
+# A host previewing the saver counts it itself: meanwhile the settings open, and a full-screen
+# saver starts, of which there is still only one. A saver sent full screen by a window that
+# is gone counts as full screen again.
+open_host 200x150+20+20
+start_embedded "$host"
+preview=$last
+wait_for_child 200x150
+start /c
+wait_for_titled_window "$last" Settings --pid "$last" >/dev/null
+kill -TERM "$last"
+wait_for_end "$last"
+start /s
+full=$last
+wait_for_window "$full" >/dev/null
+for second in plain hosted-by-nothing; do
+    if [ "$second" = plain ]; then
+        start /s
+    else
+        start_embedded 0x3fffff0
+    fi
+    wait_for_end "$last" 10
+done
+kill -0 "$preview" 2>/dev/null || fail "the preview ended"
+kill -TERM "$full" "$preview"
+wait_for_end "$full"
+wait_for_end "$preview"
+echo "while a host previews: the settings open, and one full-screen saver runs"

@@ -71,6 +71,30 @@ TEST(Startup, OnlyACopyThatWouldOpenAWindowAsksForARunningOneNamingIt) {
     }
 }
 
+// A host previewing the saver in its own window must not keep the settings dialog, or the
+// full-screen saver, from opening; should its window be gone, the saver counts again.
+TEST(Startup, ASaverInAHostsWindowIsTheHostsToCount) {
+    for (const bool otherCopyRunning : {false, true}) {
+        Module11 state;
+        state.mouseMoveCount = 3;
+        testing::FakeProcess process;
+        process.arguments = "/s";
+        process.hostWindow = true;
+        process.otherCopyRunning = otherCopyRunning;
+        EXPECT_EQ(startup(state, process), StartMode::HostedSaver);
+        EXPECT_EQ(state.mouseMoveCount, 0);
+        EXPECT_TRUE(process.asked.empty());
+        EXPECT_EQ(hostedSaverMayRunFullScreen(process), !otherCopyRunning);
+        EXPECT_EQ(process.asked, std::vector<std::string>{"saver"});
+    }
+    testing::FakeProcess dialog;
+    dialog.arguments = "/c";
+    dialog.hostWindow = true;
+    Module11 state;
+    EXPECT_EQ(startup(state, dialog), StartMode::Dialog);
+    EXPECT_EQ(dialog.asked, std::vector<std::string>{"settings dialog"});
+}
+
 TEST(CommandLine, ArgumentsAreWhatFollowsTheProgramPath) {
     const struct {
         const char* line;

@@ -27,6 +27,7 @@ public:
         return otherCopyRunning;
     }
     std::string argumentText() override { return arguments; }
+    bool hostNamesAWindow() override { return hostWindow; }
     void endProgram() override {
         ++ends;
         cursorShownAtEnd = cursor != nullptr && cursor->displayCount >= 0;
@@ -35,6 +36,7 @@ public:
     const FakeCursor* cursor = nullptr; // when set, the end records whether it was shown
     bool cursorShownAtEnd = false;
     bool otherCopyRunning = false;
+    bool hostWindow = false;
     std::string arguments;
     std::vector<std::string> asked; // what each previous-instance test was for
     int ends = 0;

@@ -88,6 +88,10 @@ std::string PosixProcess::argumentText() {
     return arguments_;
 }
 
+bool PosixProcess::hostNamesAWindow() {
+    return std::getenv("XSCREENSAVER_WINDOW") != nullptr;
+}
+
 void PosixProcess::endProgram() {
     exit_();
 }

@@ -27,6 +27,9 @@ public:
     bool previousInstanceRunning(std::string_view opening) override;
     // The arguments after the program path, joined by single spaces.
     std::string argumentText() override;
+    // XSCREENSAVER_WINDOW is set; what it names is the realisation's to find out, and one
+    // that names no window sends the saver full screen (hostedSaverMayRunFullScreen).
+    bool hostNamesAWindow() override;
     // Ends at once: no destructor, no pending event and no handler of ours runs afterwards.
     void endProgram() override;
 

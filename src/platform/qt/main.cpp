@@ -60,10 +60,15 @@ int main(int argc, char** argv) {
     gyrelle::ClockRandomSource random;
     const std::filesystem::path settingsPath = saverSettingsPath(process);
     // Under a screen-saver daemon: draw in the window it hands over instead of full screen.
-    if (const auto host = gyrelle::hostWindowFromEnvironment()) {
-        gyrelle::QtEmbeddedSaver embedded(module, process, random, settingsPath, *host);
-        embedded.open();
-        return QApplication::exec();
+    if (mode == gyrelle::StartMode::HostedSaver) {
+        if (const auto host = gyrelle::hostWindowFromEnvironment()) {
+            gyrelle::QtEmbeddedSaver embedded(module, process, random, settingsPath, *host);
+            embedded.open();
+            return QApplication::exec();
+        }
+        if (!gyrelle::hostedSaverMayRunFullScreen(process)) {
+            return 0;
+        }
     }
     gyrelle::QtSaver saver(module, process, random, settingsPath);
     saver.open();
