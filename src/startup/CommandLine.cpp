@@ -70,4 +70,16 @@ std::optional<std::string> informationAsked(int argc, const char* const argv[],
     return std::nullopt;
 }
 
+std::optional<std::string> nothingOpenedHint(std::string_view argumentText) {
+    const auto startsWith = [argumentText](char letter) {
+        return argumentText.size() >= 2 && argumentText[0] == '/' &&
+               (argumentText[1] == letter || argumentText[1] == letter - 'a' + 'A');
+    };
+    if (startsWith('s') || startsWith('c')) {
+        return std::nullopt;
+    }
+    return std::string("gyrelle: nothing opened; \"gyrelle /s\" starts the saver, \"gyrelle /c\" "
+                       "the settings (see gyrelle --help)\n");
+}
+
 } // namespace gyrelle

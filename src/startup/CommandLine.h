@@ -24,4 +24,10 @@ inline constexpr std::string_view copyrightLines =
 std::optional<std::string> informationAsked(int argc, const char* const argv[],
                                             std::string_view version);
 
+// The line for a person who typed a command line that opens nothing (`gyrelle` alone, say)
+// at a terminal: how to start the saver or the settings. Nothing for "/s" and "/c", which
+// open nothing only when another copy runs. The program says it only on a terminal; a host
+// that starts it never sees it.
+std::optional<std::string> nothingOpenedHint(std::string_view argumentText);
+
 } // namespace gyrelle

@@ -19,3 +19,13 @@ grep -q '^Usage: gyrelle ' "$work/help" || fail "--help printed: $(cat "$work/he
 [ ! -s "$work/version.err" ] && [ ! -s "$work/help.err" ] || fail "something on standard error"
 kill -0 "$saver" || fail "the running saver ended"
 echo "--version: $(head -n 1 "$work/version"); --help: $(wc -l <"$work/help") lines; saver still running"
+
+# `gyrelle` alone opens nothing, as the saver convention asks; typed at a terminal it says
+# how to start the saver or the settings, and to a program that starts it, nothing.
+script -qec "$(printf '%q' "$gyrelle")" /dev/null >"$work/terminal" </dev/null ||
+    fail "gyrelle alone at a terminal ended with status $?"
+grep -q 'gyrelle: nothing opened; "gyrelle /s" starts the saver' "$work/terminal" ||
+    fail "no hint at a terminal: $(cat "$work/terminal")"
+"$gyrelle" >"$work/plain" 2>&1 || fail "gyrelle alone ended with status $?"
+[ ! -s "$work/plain" ] || fail "gyrelle alone said, off a terminal: $(cat "$work/plain")"
+echo "gyrelle alone: a hint at a terminal, silence elsewhere"

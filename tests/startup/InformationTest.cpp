@@ -12,6 +12,18 @@ std::optional<std::string> asked(std::vector<const char*> arguments) {
     return informationAsked(static_cast<int>(arguments.size()), arguments.data(), "4.5.6");
 }
 
+TEST(Information, ACommandLineThatOpensNothingGetsAHintButTheTwoModesNone) {
+    for (const char* opensNothing : {"", "-s", "/p 77", "s", "/", "help"}) {
+        const auto hint = nothingOpenedHint(opensNothing);
+        ASSERT_TRUE(hint.has_value()) << opensNothing;
+        EXPECT_EQ(*hint, "gyrelle: nothing opened; \"gyrelle /s\" starts the saver, \"gyrelle /c\" "
+                         "the settings (see gyrelle --help)\n");
+    }
+    for (const char* mode : {"/s", "/S", "/c", "/C:77", "/saver"}) {
+        EXPECT_FALSE(nothingOpenedHint(mode).has_value()) << mode;
+    }
+}
+
 TEST(Information, OnlyTheTwoExactWordsAloneAreAnswered) {
     EXPECT_EQ(asked({"--version"}), "gyrelle 4.5.6\n"
                                     "Copyright (c) 2026 the Gyrelle developers\n"

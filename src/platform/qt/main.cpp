@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
     // Startup needs no display, so a run that opens nothing never connects to one.
     const gyrelle::StartMode mode = gyrelle::startup(module, process);
     if (mode == gyrelle::StartMode::None) {
+        if (const auto hint = gyrelle::nothingOpenedHint(process.argumentText());
+            hint && isatty(2)) {
+            std::fputs(hint->c_str(), stderr);
+        }
         return 0;
     }
     std::optional<gyrelle::NoDisplayGuard> noDisplay(std::in_place);
