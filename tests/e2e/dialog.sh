@@ -17,6 +17,12 @@ for _ in $(seq 150); do
 done
 [ -n "$window" ] || fail "no Settings window"
 
+# A dialog of one size, which the window manager is told (minimum = maximum), so that a tiling
+# one leaves it at its size: 491 x 268 pixels.
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+grep -q 'minimum size: 491 by 268' <<<"$hints" && grep -q 'maximum size: 491 by 268' <<<"$hints" ||
+    fail "the window manager is not told one size: $hints"
+
 # "Save and Exit" is 24, 24 pixels into the window and 121 x 33 pixels large.
 xdotool mousemove --window "$window" 84 40 click 1
 wait_for_end "$last"

@@ -58,4 +58,9 @@ QT_WAYLAND_DISABLE_WINDOWDECORATION=1 run_until_committed "$log" 2 /c
 [ "$(toplevels "$log" Settings | wc -l)" -eq 1 ] || fail "no one Settings surface"
 grep -qE 'set_window_geometry\([0-9]+, [0-9]+, 491, 268\)' "$log" ||
     fail "Settings is not 491x268: $(grep set_window_geometry "$log" | tail -n1)"
-echo "dialog: Settings at 491x268, ended on SIGTERM"
+# One size, told to the compositor, so that a tiling one leaves it at its size.
+settings=$(toplevels "$log" Settings)
+grep -q "xdg_toplevel@$settings\.set_min_size(491, 268)" "$log" &&
+    grep -q "xdg_toplevel@$settings\.set_max_size(491, 268)" "$log" ||
+    fail "Settings tells no one size: $(grep -E 'set_(min|max)_size' "$log")"
+echo "dialog: Settings at 491x268, of that size alone, ended on SIGTERM"

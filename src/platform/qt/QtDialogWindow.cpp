@@ -118,6 +118,10 @@ void setUpWindow(QWidget& window) {
     window.setWindowTitle(form1Caption);
     window.setObjectName(form1Name);
     window.setGeometry(pixels(form1Place));
+    // Its controls have their designed places and nothing grows with the window: a tiling
+    // window manager told nothing would stretch it over the whole output, the controls in a
+    // corner of a white expanse. The same minimum and maximum size keeps it at its own.
+    window.setFixedSize(window.size());
     window.setFont(dialogFont());
     window.setStyleSheet(flatStyle);
     window.setAutoFillBackground(true);
