@@ -205,6 +205,41 @@ TEST_F(DialogWindowTest, CaptionsFitTheirControlsAndTheWidthLabelTakesTwoLines) 
     EXPECT_TRUE(control<QLabel>("Label3").wordWrap());
 }
 
+// Run with a font set of DejaVu Sans alone (tests/support/dejavu-sans-only.conf), as are the
+// font cases above: that face runs a fifth wider than the designed one, and the dialog draws
+// it at 84 percent of its width.
+class DialogWithDejaVuSansOnlyTest : public DialogWindowTest {};
+
+TEST_F(DialogWithDejaVuSansOnlyTest, EveryCaptionIsDrawnAt84PercentOfTheFacesWidth) {
+    for (const QString& family : QFontDatabase::families()) {
+        ASSERT_EQ(QFontInfo(QFont(family)).family().toStdString(), "DejaVu Sans")
+            << family.toStdString() << ": not the font set of DejaVu Sans alone";
+    }
+    open();
+    QFont natural("DejaVu Sans");
+    natural.setPointSizeF(8.25);
+    natural.setBold(true);
+    // Unhinted, as designed: hinting rounds every glyph's advance to whole pixels.
+    const auto advance = [](QFont font, const QString& caption) {
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return QFontMetricsF(font).horizontalAdvance(caption);
+    };
+    std::vector<std::pair<const QWidget*, QString>> captions;
+    for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        captions.emplace_back(button, button->text());
+    }
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        captions.emplace_back(label, label->text());
+    }
+    EXPECT_EQ(captions.size(), 7u);
+    for (const auto& [widget, caption] : captions) {
+        const QFont& font = widget->font();
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), "DejaVu Sans") << caption.toStdString();
+        EXPECT_NEAR(advance(font, caption) / advance(natural, caption), 0.84, 0.005)
+            << caption.toStdString();
+    }
+}
+
 TEST_F(DialogWindowTest, OpensOnTheDelaySliderAndTabsInTheDesignedOrder) {
     open();
     EXPECT_EQ(QApplication::focusWidget(), &control<QWidget>("HScroll1"));
