@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The saver of gyrelle.scr under Wine: it writes the defaults, draws, survives five real
 # mouse moves and ends on the sixth, on a key, a click (whatever the delay), a wheel turn, and
-# at once when another program takes the activation.
+# at once when another program takes the activation; a key ends it while another program's
+# window holds the X focus.
 source "$(dirname "$0")/lib.bash" "$1"
 window_text=$(realpath "$3")
 start_x
@@ -104,3 +105,15 @@ xdotool mousemove --window "$notepad" 100 100 # with no window manager keys foll
 xdotool key a s d f j k l semicolon
 expect_notepad_text 'asdfjkl;'
 echo "another program activated: ended before a key was typed; 8 of 8 keys reached Notepad"
+
+# Notepad holding the X focus as the saver starts (with no window manager Wine never gives it
+# to the saver's windows): a key ends the saver all the same, and does not reach Notepad.
+xdotool windowfocus "$notepad"
+start /s
+saver=$last
+wait_for_window "$saver" ScreenSaver >/dev/null
+expect_showing_for "$saver" ScreenSaver 1
+xdotool key x
+wait_for_end "$saver" 10
+[ "$(notepad_text)" = 'asdfjkl;' ] || fail "the key for the saver reached Notepad: $(notepad_text)"
+echo "another window held the X focus: a key ended the saver, and did not reach that window"
