@@ -77,6 +77,32 @@ HRGN regionOf(const std::vector<PixelRect>& rects) {
                            reinterpret_cast<const RGNDATA*>(data.data()));
 }
 
+bool runningUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Wine sets the X input focus itself only on the windows a window manager would leave alone,
+// never on the saver's, which cover the screen. With no window manager, a window of another
+// program that holds the X focus then goes on receiving every key, and Wine drops them: they
+// neither end the saver nor reach that program. A window of no size takes the X focus and
+// goes, which hands it back to the X server, and the server gives each key to the window under
+// the pointer: the saver's. It comes before the saver's windows exist, since it takes the
+// activation as it comes and hands it on as it goes. Windows gives the foreground window the
+// keys, so there it is not needed.
+void takeXFocusUnderWine() {
+    if (!runningUnderWine()) {
+        return;
+    }
+    const HWND taker = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+    if (taker != nullptr) {
+        ShowWindow(taker, SW_SHOWNOACTIVATE);
+        SetFocus(taker);
+        DestroyWindow(taker);
+    }
+}
+
 } // namespace
 
 std::vector<Monitor> allMonitors() {
@@ -96,6 +122,7 @@ Win32Saver::Win32Saver(Module11& module, ProcessServices& process, RandomSource&
       screener_(module, {image_, random, cursor_, process, timer_}, std::move(settingsPath)) {}
 
 void Win32Saver::open() {
+    takeXFocusUnderWine();
     // Each window keeps a DC of its own for its life: a tick takes it and gives it back at no
     // cost, where releasing a common DC resets it (under Wine its font too, which reads the X
     // resource files on every tick).

@@ -12,26 +12,32 @@ constexpr ULONGLONG earlyEnough = 1;
 
 } // namespace
 
+Win32Timer::Win32Timer(Clock clock) : now_(clock) {}
+
+ULONGLONG Win32Timer::systemClock() {
+    return GetTickCount64();
+}
+
 void Win32Timer::setInterval(int milliseconds) {
     if (milliseconds <= 0) {
         interval_ = 0;
         return;
     }
     interval_ = std::max(static_cast<ULONGLONG>(milliseconds), shortestInterval);
-    due_ = GetTickCount64() + interval_;
+    due_ = now_() + interval_;
 }
 
 DWORD Win32Timer::untilDue() const {
     if (interval_ == 0) {
         return INFINITE;
     }
-    const ULONGLONG now = GetTickCount64();
+    const ULONGLONG now = now_();
     // At most 0x7fffffff ms, below INFINITE.
     return now >= due_ ? 0 : static_cast<DWORD>(due_ - now);
 }
 
 bool Win32Timer::takeTick() {
-    const ULONGLONG now = GetTickCount64();
+    const ULONGLONG now = now_();
     if (interval_ == 0 || now + earlyEnough < due_) {
         return false;
     }

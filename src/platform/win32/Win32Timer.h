@@ -13,6 +13,11 @@ namespace gyrelle {
 // 10 ms are raised to 10 ms, as SetTimer's are.
 class Win32Timer final : public Timer {
 public:
+    // Milliseconds since some fixed moment, never going back.
+    using Clock = ULONGLONG (*)();
+    // GetTickCount64's count, unless another clock is given (a test's).
+    explicit Win32Timer(Clock clock = systemClock);
+
     // Restarts the timer: the first tick comes one interval from now.
     void setInterval(int milliseconds) override;
     // How long the message loop may wait before the next tick: INFINITE while stopped.
@@ -21,8 +26,11 @@ public:
     bool takeTick();
 
 private:
+    static ULONGLONG systemClock();
+
+    Clock now_;
     ULONGLONG interval_ = 0; // 0 while stopped
-    ULONGLONG due_ = 0;      // GetTickCount64's count
+    ULONGLONG due_ = 0;      // the clock's count
 };
 
 } // namespace gyrelle
