@@ -1,6 +1,7 @@
 #include "render/Render.h"
 
 #include "render/SvgSurface.h"
+#include "settings/WriterTags.h"
 #include "support/TemporaryFolder.h"
 #include "support/Unprivileged.h"
 
@@ -247,6 +248,36 @@ TEST_F(RunRender, AFileItsUserMayNotWriteIsRefused) {
         EXPECT_EQ(entries(), (std::vector<std::string>{"out.svg"}));
         fs::remove(output);
     }
+}
+
+// A part file stays while the run that writes it is running on this system, however long it
+// has been running or stopped, and whoever's it is (another user's answers EPERM); it goes
+// once that run has ended. A part file of a run of another system goes only once a day old.
+// Run as an unprivileged user, so that a process of another user is one.
+TEST_F(RunRender, APartFileStaysWhileItsRunIsRunning) {
+    using namespace std::chrono_literals;
+    using namespace gyrelle::testing;
+    const std::string here = thisSystem();
+    ASSERT_FALSE(here.empty()) << "Linux names its boots";
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+    }
+    const pid_t running = getpid(); // root's, when the run is nobody's
+    const pid_t ended = anEndedProcess();
+    const auto part = [](const std::string& tag) { return ".gyrelle-render-a1-" + tag + ".part"; };
+    const std::vector<std::string> kept = writeLeftovers(
+        {
+            {part(tagOf(here, running)), 72h, false},
+            {part(tagOf(here, init)), 0h, false},
+            {part(tagOf(here, ended)), 0h, true},
+            {part(tagOf(anotherSystem, running)), 25h, true},
+            {part(tagOf(anotherSystem, ended)), 23h, false},
+        },
+        {"out.svg"});
+    EXPECT_TRUE(inChildAsUnprivilegedUser([&] {
+        return run({"--seed", "1", "--svg", path("out.svg")}) == 0;
+    }));
+    EXPECT_EQ(entries(), kept);
 }
 
 // A part file a day old is left over, whoever made it (another machine, an earlier version);

@@ -6,6 +6,7 @@
 #include "settings/SettingsFile.h"
 
 #include "settings/SettingsPrinting.h"
+#include "settings/WriterTags.h"
 #include "support/TemporaryFolder.h"
 #include "support/Unprivileged.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -182,6 +184,31 @@ TEST_F(SettingsFileProtected, AFolderThatCannotBeFlushedStillGetsTheNewLine) {
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(readFile(file()), "412,9,1,5\r\n");
     EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+}
+
+// Another save's new file stays while its process is running on this system, however old
+// (a save stopped for a day) and whoever's it is (another user's answers EPERM); it goes once
+// that process has ended. A new file of another system's process goes only once ten minutes
+// old. Run as an unprivileged user, so that a process of another user is one.
+TEST_F(SettingsFileProtected, ASaveKeepsTheNewFilesOfWritersStillRunning) {
+    using namespace std::chrono_literals;
+    using namespace gyrelle::testing;
+    const std::string here = thisSystem();
+    ASSERT_FALSE(here.empty()) << "Linux names its boots";
+    const pid_t running = getpid(); // root's, when the save is nobody's
+    const pid_t ended = anEndedProcess();
+    const auto name = [](const std::string& tag) { return ".gyrelle-5e1007b5-" + tag + ".tmp"; };
+    const std::vector<std::string> kept = writeLeftovers(
+        {
+            {name(tagOf(here, running)), 24h, false},
+            {name(tagOf(here, init)), 0min, false},
+            {name(tagOf(here, ended)), 0min, true},
+            {name(tagOf(anotherSystem, running)), 11min, true},
+            {name(tagOf(anotherSystem, ended)), 9min, false},
+        },
+        {"gyrelle.ini"});
+    EXPECT_TRUE(inChildAsUnprivilegedUser([this] { return savers(defaultSettings(), file()).ok; }));
+    EXPECT_EQ(entries(), kept);
 }
 
 extern "C" void endAtOnce(int) {

@@ -36,9 +36,8 @@ public:
 };
 
 // A name beside the destination, so that any name that is legal for the output is legal here
-// too, and that no other run picks at the same moment. What killed runs left there goes first.
+// too, and that no other run picks at the same moment.
 fs::path temporaryBeside(const fs::path& destination) {
-    removeLeftovers(destination.parent_path(), renderTemporary);
     return destination.parent_path() / temporaryName(renderTemporary);
 }
 
@@ -133,6 +132,11 @@ std::unique_ptr<PendingFile> PendingFile::create(const fs::path& target, std::er
         ::unlink(temporary.c_str());
         error = OutputFileError::tooManyOutputs;
         return nullptr;
+    }
+    if (!inPlace) {
+        // What killed runs left there goes now; the new file tells the file system's time,
+        // which other machines' runs stamp their files by.
+        removeLeftovers(destination.parent_path(), renderTemporary, temporary);
     }
     error.clear();
     return std::unique_ptr<PendingFile>(new PendingFile(target, destination, temporary, fd));

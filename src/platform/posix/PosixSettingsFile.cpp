@@ -115,14 +115,19 @@ std::error_code findSaveTarget(const fs::path& path, fs::path& target) {
 }
 
 std::error_code replaceFile(const fs::path& target, const fs::path& temporary,
-                            std::string_view text) {
+                            std::string_view text, fs::path& failedFile) {
     const EndingSignalsDeferred deferred;
+    failedFile = target;
     std::error_code error = writeFlushed(temporary, text, modeFor(target));
     if (error == std::errc::file_exists) {
         return error; // someone else's file: not ours to remove
     }
     if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) {
         error = lastError();
+        // Both are in one folder that was there a moment ago: what is missing is the new file.
+        if (error == std::errc::no_such_file_or_directory) {
+            failedFile = temporary;
+        }
     }
     if (error) {
         ::unlink(temporary.c_str());
