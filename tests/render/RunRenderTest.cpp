@@ -1,5 +1,6 @@
 #include "render/Render.h"
 
+#include "posix/SharedFolder.h"
 #include "render/SvgSurface.h"
 #include "settings/WriterTags.h"
 #include "support/TemporaryFolder.h"
@@ -248,6 +249,30 @@ TEST_F(RunRender, AFileItsUserMayNotWriteIsRefused) {
         EXPECT_EQ(entries(), (std::vector<std::string>{"out.svg"}));
         fs::remove(output);
     }
+}
+
+// A link another user planted in a folder anyone may write and only owners may delete from
+// (/tmp) is not followed, as Linux's protected links have it: another's link there must not
+// make a run replace a file of its user's. A link of the run's own user there is followed.
+TEST_F(RunRender, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "links of another user's take root to make";
+    }
+    writeFile(folder / "victim.txt", "mine");
+    const gyrelle::testing::SharedFolder shared(folder, geteuid());
+    ASSERT_TRUE(shared.made());
+    ASSERT_TRUE(shared.plantLink("out.png", folder / "victim.txt", gyrelle::testing::nobody));
+    const std::string output = (shared.path() / "out.png").string();
+    EXPECT_EQ(run({"--seed", "1", "--size", "64x48", "-o", output}), 2);
+    EXPECT_EQ(err.str(), "gyrelle-render: cannot write '" + output + "': Permission denied\n");
+    EXPECT_EQ(readFile(folder / "victim.txt"), "mine");
+    EXPECT_TRUE(fs::is_symlink(output));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared.path()), {}), 1); // no part file
+
+    fs::remove(output);
+    ASSERT_TRUE(shared.plantLink("out.png", folder / "victim.txt", geteuid()));
+    EXPECT_EQ(run({"--seed", "1", "--size", "64x48", "-o", output}), 0) << err.str();
+    EXPECT_THAT(readFile(folder / "victim.txt"), StartsWith("<?xml")); // the fake PNG: an SVG
 }
 
 // A part file stays while the run that writes it is running on this system, however long it

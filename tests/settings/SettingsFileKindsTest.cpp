@@ -5,6 +5,7 @@
 
 #include "settings/SettingsFile.h"
 
+#include "posix/SharedFolder.h"
 #include "settings/SettingsPrinting.h"
 #include "settings/WriterTags.h"
 #include "support/TemporaryFolder.h"
@@ -209,6 +210,24 @@ TEST_F(SettingsFileProtected, ASaveKeepsTheNewFilesOfWritersStillRunning) {
         {"gyrelle.ini"});
     EXPECT_TRUE(inChildAsUnprivilegedUser([this] { return savers(defaultSettings(), file()).ok; }));
     EXPECT_EQ(entries(), kept);
+}
+
+// A link another user planted in a folder anyone may write and only owners may delete from
+// (/tmp) is not followed, as Linux's protected links have it: the save fails as opening the
+// link would, and the file it leads to stays as it was.
+TEST_F(SettingsFileKinds, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "links of another user's take root to make";
+    }
+    writeFile(folder / "victim.txt", "mine");
+    const testing::SharedFolder shared(folder, geteuid());
+    ASSERT_TRUE(shared.made());
+    ASSERT_TRUE(shared.plantLink("gyrelle.ini", folder / "victim.txt", nobody));
+    const SaveResult saved = savers(defaultSettings(), shared.path() / "gyrelle.ini");
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.error, (shared.path() / "gyrelle.ini").string() + ": Permission denied");
+    EXPECT_EQ(readFile(folder / "victim.txt"), "mine");
+    EXPECT_TRUE(fs::is_symlink(shared.path() / "gyrelle.ini"));
 }
 
 extern "C" void endAtOnce(int) {

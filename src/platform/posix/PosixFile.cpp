@@ -9,6 +9,22 @@ namespace {
 
 constexpr int maxLinkDepth = 40;
 
+// Where anyone may make a link, a link of someone else's may only lead to their own files.
+std::error_code mayFollow(const std::filesystem::path& link, const struct stat& linkStatus) {
+    const std::filesystem::path folder = link.parent_path();
+    struct stat folderStatus = {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &folderStatus) != 0) {
+        return lastError();
+    }
+    const bool openToAll =
+        (folderStatus.st_mode & S_ISVTX) != 0 && (folderStatus.st_mode & S_IWOTH) != 0;
+    if (!openToAll || linkStatus.st_uid == ::geteuid() ||
+        linkStatus.st_uid == folderStatus.st_uid) {
+        return {};
+    }
+    return std::make_error_code(std::errc::permission_denied);
+}
+
 } // namespace
 
 std::error_code lastError() {
@@ -55,6 +71,9 @@ std::error_code followLinks(const std::filesystem::path& start, LinkEnd& end) {
         }
         if (depth == maxLinkDepth) {
             return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        }
+        if (const std::error_code refused = mayFollow(end.path, status)) {
+            return refused;
         }
         std::error_code error;
         const std::filesystem::path link = std::filesystem::read_symlink(end.path, error);

@@ -42,7 +42,11 @@ struct LinkEnd {
 };
 
 // Follows the links from `start` as the system would, relative ones from the link's folder.
-// Fails when a link cannot be read or after as many links as the system follows (40).
+// Fails when a link cannot be read or after as many links as the system follows (40). A link
+// in a folder that is sticky and writable by all (/tmp) is followed only when it is the
+// follower's own (the effective user's) or the folder owner's, else permission_denied: the
+// rule of Linux's protected links, kept whether or not the system enforces it, so that another
+// user's link there cannot send a write to a file of ours.
 std::error_code followLinks(const std::filesystem::path& start, LinkEnd& end);
 
 } // namespace gyrelle
