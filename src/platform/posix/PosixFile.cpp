@@ -1,6 +1,7 @@
 #include "platform/posix/PosixFile.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@ namespace gyrelle {
 namespace {
 
 constexpr int maxLinkDepth = 40;
+constexpr mode_t ownerReadWrite = S_IRUSR | S_IWUSR;
+constexpr mode_t newFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 
 // Where anyone may make a link, a link of someone else's may only lead to their own files.
 std::error_code mayFollow(const std::filesystem::path& link, const struct stat& linkStatus) {
@@ -55,6 +58,23 @@ std::error_code writeAll(int fd, std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(count));
     }
     return {};
+}
+
+int openReplacement(const std::filesystem::path& path, const std::filesystem::path& replacing) {
+    struct stat old = {};
+    const bool keep = ::stat(replacing.c_str(), &old) == 0;
+    const mode_t mode =
+        keep ? static_cast<mode_t>((old.st_mode & 07777) | ownerReadWrite) : newFileMode;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    // The umask has taken its bits from the mode asked for; the old file's are kept exactly.
+    if (fd >= 0 && keep && ::fchmod(fd, mode) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        errno = reason;
+        return -1;
+    }
+    return fd;
 }
 
 std::error_code followLinks(const std::filesystem::path& start, LinkEnd& end) {

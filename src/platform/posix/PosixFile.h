@@ -2,8 +2,8 @@
 
 // What the settings file and the render tool's outputs share of the POSIX file calls: the
 // error of the call that failed, a descriptor closed on every way out, a write that finishes,
-// and the walk along a chain of symbolic links. What each does at the chain's end is its own
-// policy and stays with it.
+// the new file that replaces an old one, and the walk along a chain of symbolic links. What
+// each does at the chain's end is its own policy and stays with it.
 
 #include <filesystem>
 #include <string_view>
@@ -33,6 +33,12 @@ private:
 
 // Writes all of `text`, carrying on after a signal cuts a write short.
 std::error_code writeAll(int fd, std::string_view text);
+
+// Creates `path`, which must not exist, for writing, with the permissions of `replacing`, but
+// never fewer than read and write for its owner; with read and write for all less the umask
+// when there is no `replacing`. A descriptor, or -1 with errno set, as open gives. A symbolic
+// link at `path` is not followed.
+int openReplacement(const std::filesystem::path& path, const std::filesystem::path& replacing);
 
 // The end of a chain of symbolic links: the first name in it that is no link, as lstat saw it.
 struct LinkEnd {
