@@ -34,9 +34,12 @@ std::error_code findSaveTarget(const std::filesystem::path& path, std::filesyste
 // Creates `temporary`, which must not exist (file_exists when it does), holding `text`, with
 // the permissions of `target` (read and write for its owner at least), flushes it to disk and
 // puts it in the place of `target` in one step. On failure nothing of `temporary` remains and
-// `target` is as it was. A signal that arrives meanwhile acts after.
+// `target` is as it was; `failedFile` names the file the error is about: `temporary` when it
+// was gone by the time it was to be put in place (another program removed it), else `target`.
+// A signal that arrives meanwhile acts after.
 std::error_code replaceFile(const std::filesystem::path& target,
-                            const std::filesystem::path& temporary, std::string_view text);
+                            const std::filesystem::path& temporary, std::string_view text,
+                            std::filesystem::path& failedFile);
 
 // Makes a replacement in `folder` (empty: the current folder) survive a power cut, where the
 // system needs telling.
@@ -45,9 +48,15 @@ std::error_code flushFolder(const std::filesystem::path& folder);
 // Hex digits and dashes naming this process on this running system, for the names of its
 // temporary files; empty where this system cannot be told from another.
 std::string processTag();
-// Whether `tag`, made by processTag, names a process of this running system that has ended.
-// False whenever that cannot be known: another machine's process, another boot's, none.
-bool processHasEnded(std::string_view tag);
+
+// What this system can tell of the process a tag names.
+enum class ProcessState {
+    unknown, // not of this running system (another machine, boot or pid namespace), or no tag
+    running, // a process of this running system, whoever's, that has not ended
+    ended,   // a process of this running system that has ended
+};
+// `tag` as processTag made it.
+ProcessState processState(std::string_view tag);
 
 } // namespace gyrelle
 

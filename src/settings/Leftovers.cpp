@@ -49,10 +49,34 @@ std::optional<std::string_view> tagOf(std::string_view name, const TemporaryKind
     return tag;
 }
 
-bool olderThan(const fs::directory_entry& entry, std::chrono::minutes age) {
+// The file system's clock now: the time stamp of a file just written there.
+std::optional<fs::file_time_type> fileSystemNow(const fs::path& fresh) {
+    std::error_code error;
+    const fs::file_time_type written = fs::last_write_time(fresh, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return written;
+}
+
+bool olderThan(const fs::directory_entry& entry, std::chrono::minutes age,
+               const std::optional<fs::file_time_type>& now) {
     std::error_code error;
     const fs::file_time_type written = entry.last_write_time(error);
-    return !error && fs::file_time_type::clock::now() - written > age;
+    return !error && now && *now - written > age;
+}
+
+bool isLeftOver(const fs::directory_entry& entry, std::string_view tag, const TemporaryKind& kind,
+                const std::optional<fs::file_time_type>& now) {
+    switch (processState(tag)) {
+    case ProcessState::running:
+        return false;
+    case ProcessState::ended:
+        return true;
+    case ProcessState::unknown:
+        break;
+    }
+    return olderThan(entry, kind.leftOverAfter, now);
 }
 
 } // namespace
@@ -63,15 +87,15 @@ std::string temporaryName(const TemporaryKind& kind) {
            std::string(kind.suffix);
 }
 
-void removeLeftovers(const fs::path& folder, const TemporaryKind& kind) {
+void removeLeftovers(const fs::path& folder, const TemporaryKind& kind, const fs::path& fresh) {
+    const std::optional<fs::file_time_type> now = fileSystemNow(fresh);
     std::error_code error;
     fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         const std::string name = entries->path().filename().string();
         const auto tag = tagOf(name, kind); // a view into `name`
         std::error_code ignored;
-        if (tag && entries->is_regular_file(ignored) &&
-            (processHasEnded(*tag) || olderThan(*entries, kind.leftOverAfter))) {
+        if (tag && entries->is_regular_file(ignored) && isLeftOver(*entries, *tag, kind, now)) {
             fs::remove(entries->path(), ignored);
         }
     }

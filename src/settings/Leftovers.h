@@ -14,9 +14,9 @@ namespace gyrelle {
 struct TemporaryKind {
     std::string_view prefix;
     std::string_view suffix;
-    // Older than this, a file is left over whoever made it: no run keeps one so long. This is
-    // what clears the files of another machine (a home shared over the network), whose
-    // processes cannot be asked after, and those of earlier versions, which name none.
+    // Older than this, a file whose process cannot be asked after is left over: no run keeps
+    // one so long. This is what clears the files of another machine (a home shared over the
+    // network) and those of earlier versions, which name none.
     std::chrono::minutes leftOverAfter;
 };
 
@@ -24,8 +24,13 @@ struct TemporaryKind {
 std::string temporaryName(const TemporaryKind& kind);
 
 // Removes from `folder` (empty: the current folder) the files of `kind` whose process has
-// ended and those older than kind.leftOverAfter; never one that a live run may still be
-// writing, whatever machine it runs on.
-void removeLeftovers(const std::filesystem::path& folder, const TemporaryKind& kind);
+// ended on this running system, and those of processes it cannot ask after that are older than
+// kind.leftOverAfter; never one of a process of this system that is still running, however old
+// (a run stopped for days). Age is measured against the file system's own clock, which other
+// machines sharing it write their time stamps by, not this machine's: `fresh` is a file this
+// run has just written in `folder`, whose time stamp is that clock's now. Without one, age
+// removes nothing.
+void removeLeftovers(const std::filesystem::path& folder, const TemporaryKind& kind,
+                     const std::filesystem::path& fresh);
 
 } // namespace gyrelle

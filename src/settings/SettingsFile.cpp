@@ -49,8 +49,11 @@ FileRead readSettings(const fs::path& path) {
     return {read, !read};
 }
 
-void waitForAnEditor() {
-    std::this_thread::sleep_for(150ms);
+// An editor writes one line well within it.
+constexpr std::chrono::milliseconds editorsMoment = 150ms;
+
+void sleepFor(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
 }
 
 } // namespace
@@ -64,18 +67,21 @@ SaveResult savers(const Settings& settings, const fs::path& path) {
         return failure(path, error, false);
     }
     const fs::path folder = target.parent_path();
-    removeLeftovers(folder, settingsTemporary);
     const std::string line = formatSettingsLine(settings);
     std::error_code error;
+    fs::path failedFile;
     for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
-        error = replaceFile(target, folder / temporaryName(settingsTemporary), line);
+        error = replaceFile(target, folder / temporaryName(settingsTemporary), line, failedFile);
         if (error != std::errc::file_exists) {
             break;
         }
     }
     if (error) {
-        return failure(target, error, false);
+        return failure(failedFile, error, false);
     }
+    // The file just put in place tells the file system's time, which other machines' saves
+    // stamp their files by.
+    removeLeftovers(folder, settingsTemporary, target);
     if (const std::error_code flushError = flushFolder(folder)) {
         return failure(folder, flushError, true);
     }
@@ -83,14 +89,14 @@ SaveResult savers(const Settings& settings, const fs::path& path) {
 }
 
 bool loadSettings(Settings& settings, const fs::path& path,
-                  const std::function<void()>& waitAMoment) {
+                  const std::function<void(std::chrono::milliseconds)>& wait) {
     if (path.empty()) {
         settings = defaultSettings(); // nowhere to read them from, nor to write them to
         return false;
     }
     FileRead read = readSettings(path);
     if (read.heldOtherText) {
-        waitAMoment();
+        wait(editorsMoment);
         read = readSettings(path);
     }
     if (read.settings) {
@@ -104,7 +110,7 @@ bool loadSettings(Settings& settings, const fs::path& path,
 }
 
 bool loadSettings(Settings& settings, const fs::path& path) {
-    return loadSettings(settings, path, waitForAnEditor);
+    return loadSettings(settings, path, sleepFor);
 }
 
 } // namespace gyrelle

@@ -2,6 +2,7 @@
 
 #include "settings/Settings.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,9 +18,10 @@ struct SaveResult {
 // Writes the settings line to a new file beside `path`, flushed to disk, then replaces `path`
 // with it in one step (the target of a symbolic link, not the link) and flushes the folder.
 // Only an ordinary file the user may write is replaced, or a missing one created; when the
-// replacement fails the old file is untouched. New files left beside it by an earlier save
-// that was killed are removed, never one another save may still be writing. An empty path
-// (no place for the file) writes nothing and fails.
+// replacement fails the old file is untouched; the message names the new file instead when it
+// was gone before it could be put in place. New files left beside it by an earlier save that
+// was killed are removed after a save, never one another save may still be writing. An empty
+// path (no place for the file) writes nothing and fails.
 SaveResult savers(const Settings& settings, const std::filesystem::path& path);
 
 // Reads the four settings from `path`, an ordinary file (anything else is never opened for
@@ -27,11 +29,12 @@ SaveResult savers(const Settings& settings, const std::filesystem::path& path);
 // fails, the record gets the defaults and they are written back where `savers` may; a failed
 // write-back is ignored, so the saver still runs. A file that is there but holds no settings
 // line may be in the middle of being rewritten in place (an editor saving it): it is read once
-// more after `waitAMoment`, and only then replaced. A file over 16 MiB counts as unreadable.
-// An empty path reads and writes nothing. Returns whether the file was read.
+// more after a moment, 150 ms, that `wait` is asked to wait, and only then replaced. A file
+// over 16 MiB counts as unreadable. An empty path reads and writes nothing. Returns whether
+// the file was read.
 bool loadSettings(Settings& settings, const std::filesystem::path& path,
-                  const std::function<void()>& waitAMoment);
-// As above, the moment a fraction of a second: an editor writes one line well within it.
+                  const std::function<void(std::chrono::milliseconds)>& wait);
+// As above, waiting by sleeping.
 bool loadSettings(Settings& settings, const std::filesystem::path& path);
 
 } // namespace gyrelle

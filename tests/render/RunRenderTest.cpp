@@ -1,6 +1,8 @@
 #include "render/Render.h"
 
+#include "posix/SharedFolder.h"
 #include "render/SvgSurface.h"
+#include "settings/WriterTags.h"
 #include "support/TemporaryFolder.h"
 #include "support/Unprivileged.h"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace gyrelle::render {
@@ -66,6 +70,16 @@ protected:
     std::ostringstream out;
     std::ostringstream err;
 };
+
+// All a descriptor gives until its end.
+std::string readAll(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t count; (count = ::read(fd, chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(count));
+    }
+    return text;
+}
 
 TEST_F(RunRender, WritesEveryOutputAndNothingElse) {
     ASSERT_EQ(run({"--kind", "outside", "--ring", "12", "--wheel", "12", "--pen", "1", "-o",
@@ -165,16 +179,34 @@ TEST_F(RunRender, ALinkIsWrittenThroughAndAnyLegalNameWorks) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"link.svg", longName, "real"}));
 }
 
-// A FIFO (and, where we may make one, a device) is written in place, never replaced.
+// A FIFO (and, where we may make one, a device) is written in place as a stream, never
+// replaced. A FIFO that no program reads is refused at once: waiting for a reader could be
+// waiting for ever.
 TEST_F(RunRender, AnOutputThatIsNoOrdinaryFileIsWrittenInPlace) {
+    alarm(20); // a run that waits for a reader would hang the test for good: end it instead
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    const std::vector<std::string> points = {"--kind", "outside", "--ring", "12",      "--wheel",
+                                             "12",     "--pen",   "1",      "--points"};
+    std::vector<std::string> args = points;
+    args.push_back(path("fifo"));
+    EXPECT_EQ(run(args), 2);
+    EXPECT_EQ(err.str(), "gyrelle-render: cannot write '" + path("fifo") +
+                             "': no program is reading from it\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"fifo"}));
+
+    // The reader there first, as `cat fifo &` before the run.
+    const int reading = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
+    ASSERT_EQ(fcntl(reading, F_SETFL, 0), 0);
     std::string received;
-    std::thread reader([&] { received = readFile(folder / "fifo"); });
-    const int status = run({"--kind", "outside", "--ring", "12", "--wheel", "12", "--pen", "1",
-                            "--points", path("fifo")});
+    std::thread reader([&] { received = readAll(reading); });
+    const int status = run(args);
     reader.join();
+    ::close(reading);
+    alarm(0);
     EXPECT_EQ(status, 0) << err.str();
     EXPECT_THAT(received, StartsWith("0.45,0\n"));
+    EXPECT_EQ(std::count(received.begin(), received.end(), '\n'), 252);
     EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
 
     if (mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
@@ -247,6 +279,101 @@ TEST_F(RunRender, AFileItsUserMayNotWriteIsRefused) {
         EXPECT_EQ(entries(), (std::vector<std::string>{"out.svg"}));
         fs::remove(output);
     }
+}
+
+// A replaced file keeps its permissions, as a saved settings file does, whatever the umask
+// would give a new one; read and write for its owner at least.
+TEST_F(RunRender, AReplacedFileKeepsItsPermissions) {
+    using P = fs::perms;
+    const mode_t oldMask = ::umask(022);
+    const struct {
+        fs::perms before;
+        bool anothers;
+        fs::perms after;
+    } cases[] = {
+        {P::owner_read | P::owner_write, false, P::owner_read | P::owner_write},
+        {P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read |
+             P::others_write,
+         true, // another user's, shared with all
+         P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read |
+             P::others_write},
+        {P::owner_read | P::owner_write | P::group_read, false,
+         P::owner_read | P::owner_write | P::group_read},
+        {P::owner_write | P::group_write | P::others_write, false,
+         P::owner_read | P::owner_write | P::group_write | P::others_write},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.before));
+        if (c.anothers && geteuid() != 0) {
+            continue; // only root can make a file of someone else's
+        }
+        std::ofstream(path("out.svg")) << "old";
+        if (c.anothers) {
+            ASSERT_EQ(
+                chown(path("out.svg").c_str(), gyrelle::testing::nobody, gyrelle::testing::nobody),
+                0);
+        }
+        fs::permissions(path("out.svg"), c.before);
+        ASSERT_EQ(run({"--seed", "1", "--svg", path("out.svg")}), 0) << err.str();
+        EXPECT_THAT(readFile(path("out.svg")), StartsWith("<?xml"));
+        EXPECT_EQ(fs::status(path("out.svg")).permissions(), c.after);
+        fs::remove(path("out.svg"));
+    }
+    ::umask(oldMask);
+}
+
+// A link another user planted in a folder anyone may write and only owners may delete from
+// (/tmp) is not followed, as Linux's protected links have it: another's link there must not
+// make a run replace a file of its user's. A link of the run's own user there is followed.
+TEST_F(RunRender, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "links of another user's take root to make";
+    }
+    writeFile(folder / "victim.txt", "mine");
+    const gyrelle::testing::SharedFolder shared(folder, geteuid());
+    ASSERT_TRUE(shared.made());
+    ASSERT_TRUE(shared.plantLink("out.png", folder / "victim.txt", gyrelle::testing::nobody));
+    const std::string output = (shared.path() / "out.png").string();
+    EXPECT_EQ(run({"--seed", "1", "--size", "64x48", "-o", output}), 2);
+    EXPECT_EQ(err.str(), "gyrelle-render: cannot write '" + output + "': Permission denied\n");
+    EXPECT_EQ(readFile(folder / "victim.txt"), "mine");
+    EXPECT_TRUE(fs::is_symlink(output));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared.path()), {}), 1); // no part file
+
+    fs::remove(output);
+    ASSERT_TRUE(shared.plantLink("out.png", folder / "victim.txt", geteuid()));
+    EXPECT_EQ(run({"--seed", "1", "--size", "64x48", "-o", output}), 0) << err.str();
+    EXPECT_THAT(readFile(folder / "victim.txt"), StartsWith("<?xml")); // the fake PNG: an SVG
+}
+
+// A part file stays while the run that writes it is running on this system, however long it
+// has been running or stopped, and whoever's it is (another user's answers EPERM); it goes
+// once that run has ended. A part file of a run of another system goes only once a day old.
+// Run as an unprivileged user, so that a process of another user is one.
+TEST_F(RunRender, APartFileStaysWhileItsRunIsRunning) {
+    using namespace std::chrono_literals;
+    using namespace gyrelle::testing;
+    const std::string here = thisSystem();
+    ASSERT_FALSE(here.empty()) << "Linux names its boots";
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+    }
+    const pid_t running = getpid(); // root's, when the run is nobody's
+    const pid_t ended = anEndedProcess();
+    const auto part = [](const std::string& tag) { return ".gyrelle-render-a1-" + tag + ".part"; };
+    const std::vector<std::string> kept = writeLeftovers(
+        {
+            {part(tagOf(here, running)), 72h, false},
+            {part(tagOf(here, init)), 0h, false},
+            {part(tagOf(here, ended)), 0h, true},
+            {part(tagOf(anotherSystem, running)), 25h, true},
+            {part(tagOf(anotherSystem, ended)), 23h, false},
+        },
+        {"out.svg"});
+    EXPECT_TRUE(inChildAsUnprivilegedUser([&] {
+        return run({"--seed", "1", "--svg", path("out.svg")}) == 0;
+    }));
+    EXPECT_EQ(entries(), kept);
 }
 
 // A part file a day old is left over, whoever made it (another machine, an earlier version);

@@ -5,7 +5,9 @@
 
 #include "settings/SettingsFile.h"
 
+#include "posix/SharedFolder.h"
 #include "settings/SettingsPrinting.h"
+#include "settings/WriterTags.h"
 #include "support/TemporaryFolder.h"
 #include "support/Unprivileged.h"
 
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -182,6 +185,49 @@ TEST_F(SettingsFileProtected, AFolderThatCannotBeFlushedStillGetsTheNewLine) {
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(readFile(file()), "412,9,1,5\r\n");
     EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
+}
+
+// Another save's new file stays while its process is running on this system, however old
+// (a save stopped for a day) and whoever's it is (another user's answers EPERM); it goes once
+// that process has ended. A new file of another system's process goes only once ten minutes
+// old. Run as an unprivileged user, so that a process of another user is one.
+TEST_F(SettingsFileProtected, ASaveKeepsTheNewFilesOfWritersStillRunning) {
+    using namespace std::chrono_literals;
+    using namespace gyrelle::testing;
+    const std::string here = thisSystem();
+    ASSERT_FALSE(here.empty()) << "Linux names its boots";
+    const pid_t running = getpid(); // root's, when the save is nobody's
+    const pid_t ended = anEndedProcess();
+    const auto name = [](const std::string& tag) { return ".gyrelle-5e1007b5-" + tag + ".tmp"; };
+    const std::vector<std::string> kept = writeLeftovers(
+        {
+            {name(tagOf(here, running)), 24h, false},
+            {name(tagOf(here, init)), 0min, false},
+            {name(tagOf(here, ended)), 0min, true},
+            {name(tagOf(anotherSystem, running)), 11min, true},
+            {name(tagOf(anotherSystem, ended)), 9min, false},
+        },
+        {"gyrelle.ini"});
+    EXPECT_TRUE(inChildAsUnprivilegedUser([this] { return savers(defaultSettings(), file()).ok; }));
+    EXPECT_EQ(entries(), kept);
+}
+
+// A link another user planted in a folder anyone may write and only owners may delete from
+// (/tmp) is not followed, as Linux's protected links have it: the save fails as opening the
+// link would, and the file it leads to stays as it was.
+TEST_F(SettingsFileKinds, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "links of another user's take root to make";
+    }
+    writeFile(folder / "victim.txt", "mine");
+    const testing::SharedFolder shared(folder, geteuid());
+    ASSERT_TRUE(shared.made());
+    ASSERT_TRUE(shared.plantLink("gyrelle.ini", folder / "victim.txt", nobody));
+    const SaveResult saved = savers(defaultSettings(), shared.path() / "gyrelle.ini");
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.error, (shared.path() / "gyrelle.ini").string() + ": Permission denied");
+    EXPECT_EQ(readFile(folder / "victim.txt"), "mine");
+    EXPECT_TRUE(fs::is_symlink(shared.path() / "gyrelle.ini"));
 }
 
 extern "C" void endAtOnce(int) {

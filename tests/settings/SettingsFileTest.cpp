@@ -22,6 +22,7 @@ namespace gyrelle {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
@@ -76,9 +77,9 @@ TEST_F(SettingsFile, LoadKeepsAReadableFileAndReplacesAnUnreadableOne) {
     }
 }
 
-// An editor that rewrites the file in place leaves it empty or half-written for a moment: a
-// file that holds no settings line is read once more after that moment, and replaced by the
-// defaults only if it still holds none. A missing or readable file is not waited on.
+// An editor that rewrites the file in place leaves it empty or half-written for a moment (150
+// ms): a file that holds no settings line is read once more after that moment, and replaced by
+// the defaults only if it still holds none. A missing or readable file is not waited on.
 TEST_F(SettingsFile, AFileBeingRewrittenIsReadAgainBeforeTheDefaultsReplaceIt) {
     const Settings edited = {412, 9, 1, 5};
     const std::string editedLine = "412,9,1,5\r\n";
@@ -103,15 +104,15 @@ TEST_F(SettingsFile, AFileBeingRewrittenIsReadAgainBeforeTheDefaultsReplaceIt) {
         if (c.before) {
             writeFile(file(), *c.before);
         }
-        int waits = 0;
+        std::vector<std::chrono::milliseconds> waits;
         Settings settings;
         EXPECT_EQ(loadSettings(settings, file(),
-                               [&] {
-                                   ++waits;
+                               [&](std::chrono::milliseconds moment) {
+                                   waits.push_back(moment);
                                    writeFile(file(), c.afterTheMoment);
                                }),
                   c.read);
-        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(c.waits, 150ms));
         EXPECT_EQ(settings, c.read ? edited : defaultSettings());
         EXPECT_EQ(readFile(file()), c.contentsAfter);
     }
@@ -126,7 +127,8 @@ TEST_F(SettingsFile, WithNoPathNothingIsReadOrWritten) {
     fs::last_write_time(".gyrelle-ff.tmp",
                         fs::file_time_type::clock::now() - std::chrono::hours(1));
     Settings settings = {1, 2, 3, 4};
-    EXPECT_FALSE(loadSettings(settings, fs::path(), [] { FAIL() << "waited"; }));
+    EXPECT_FALSE(
+        loadSettings(settings, fs::path(), [](std::chrono::milliseconds) { FAIL() << "waited"; }));
     EXPECT_EQ(settings, defaultSettings());
     const SaveResult saved = savers(defaultSettings(), fs::path());
     EXPECT_FALSE(saved.ok);
@@ -269,7 +271,6 @@ TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
 // A save's new file ten minutes old is left over, whoever made it (another machine sharing
 // the home, an earlier version); a younger one may belong to a save still under way there.
 TEST_F(SettingsFile, ASaveRemovesOnlyLeftoversNoSaveCanStillBeWriting) {
-    using namespace std::chrono_literals;
     const std::string elsewhere = "0123456789abcdef-1f"; // a process of another machine
     std::vector<std::string> alive = {"gyrelle.ini"};
     // A save of this very process, were one under way, is alive.
@@ -302,7 +303,9 @@ TEST_F(SettingsFile, ASaveRemovesOnlyLeftoversNoSaveCanStillBeWriting) {
 TEST_F(SettingsFile, TheNewFileIsMadeExclusively) {
     writeFile(file(), "401,8,,\r\n");
     writeFile(folder / "taken", "not ours");
-    EXPECT_EQ(replaceFile(file(), folder / "taken", "412,9,1,5\r\n"), std::errc::file_exists);
+    fs::path failedFile;
+    EXPECT_EQ(replaceFile(file(), folder / "taken", "412,9,1,5\r\n", failedFile),
+              std::errc::file_exists);
     EXPECT_EQ(readFile(folder / "taken"), "not ours");
     EXPECT_EQ(readFile(file()), "401,8,,\r\n");
 }

@@ -30,15 +30,16 @@ public:
             return "it names a folder, not a file";
         case OutputFileError::tooManyOutputs:
             return "too many outputs";
+        case OutputFileError::noReader:
+            return "no program is reading from it";
         }
         return "Unknown error";
     }
 };
 
 // A name beside the destination, so that any name that is legal for the output is legal here
-// too, and that no other run picks at the same moment. What killed runs left there goes first.
+// too, and that no other run picks at the same moment.
 fs::path temporaryBeside(const fs::path& destination) {
-    removeLeftovers(destination.parent_path(), renderTemporary);
     return destination.parent_path() / temporaryName(renderTemporary);
 }
 
@@ -49,6 +50,24 @@ std::error_code mayReplace(const fs::path& destination) {
         return {};
     }
     return lastError();
+}
+
+// An output that is no ordinary file, opened as the system finds it: the system reaches what
+// a walk along the links cannot (/dev/stdout, /dev/fd/N of a pipe). A FIFO that no program
+// reads is refused at once instead of waiting for one.
+int openInPlace(const fs::path& target, bool fifo, std::error_code& error) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = fifo && errno == ENXIO ? OutputFileError::noReader : lastError();
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) { // written as a stream
+        error = lastError();
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -109,31 +128,44 @@ std::unique_ptr<PendingFile> PendingFile::create(const fs::path& target, std::er
     if ((error = followLinks(target, end))) {
         return nullptr;
     }
-    const fs::path& destination = end.path;
-    std::error_code ec;
-    const fs::file_status status = fs::status(destination, ec);
-    if (target.filename().empty() || fs::is_directory(status)) {
+    struct stat status = {};
+    const bool exists = ::stat(target.c_str(), &status) == 0;
+    if (target.filename().empty() || (exists && S_ISDIR(status.st_mode))) {
         error = OutputFileError::namesAFolder;
         return nullptr;
     }
-    const bool inPlace = fs::exists(status) && !fs::is_regular_file(status);
-    if (!inPlace && fs::exists(status) && (error = mayReplace(destination))) {
+    if (exists && !S_ISREG(status.st_mode)) {
+        const int fd = openInPlace(target, S_ISFIFO(status.st_mode), error);
+        if (fd < 0) {
+            return nullptr;
+        }
+        error.clear();
+        return std::unique_ptr<PendingFile>(new PendingFile(target, end.path, {}, fd));
+    }
+    return createBeside(target, end.path, error);
+}
+
+std::unique_ptr<PendingFile> PendingFile::createBeside(const fs::path& target,
+                                                       const fs::path& destination,
+                                                       std::error_code& error) {
+    if ((error = mayReplace(destination))) {
         return nullptr;
     }
-    const fs::path temporary = inPlace ? fs::path() : temporaryBeside(destination);
-    const int fd = inPlace
-                       ? ::open(destination.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)
-                       : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const fs::path temporary = temporaryBeside(destination);
+    const int fd = openReplacement(temporary, destination);
     if (fd < 0) {
         error = lastError();
         return nullptr;
     }
-    if (!inPlace && !removeOnEndingSignal(temporary)) {
+    if (!removeOnEndingSignal(temporary)) {
         ::close(fd);
         ::unlink(temporary.c_str());
         error = OutputFileError::tooManyOutputs;
         return nullptr;
     }
+    // What killed runs left there goes now; the new file tells the file system's time, which
+    // other machines' runs stamp their files by.
+    removeLeftovers(destination.parent_path(), renderTemporary, temporary);
     error.clear();
     return std::unique_ptr<PendingFile>(new PendingFile(target, destination, temporary, fd));
 }

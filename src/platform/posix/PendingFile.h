@@ -15,6 +15,7 @@ namespace gyrelle {
 enum class OutputFileError {
     namesAFolder = 1, // the name given is a folder's, or ends in a slash
     tooManyOutputs,   // more than the ending signals' handler can remove
+    noReader,         // a FIFO that no program has open for reading
 };
 const std::error_category& outputFileCategory();
 std::error_code make_error_code(OutputFileError error);
@@ -45,9 +46,11 @@ private:
 // A file written under a temporary name beside its target and renamed onto it only by
 // commit(), so a failed or interrupted run never leaves a half-written file under the name
 // asked for, nor the temporary file. A symbolic link is written through to where it ends. An
-// output that exists and is no ordinary file (a device, a FIFO) is written in place. An
-// ordinary file is replaced only where its user could write it in place. Temporary files of
-// runs that ended without removing them (a hard kill) go with the next run beside them.
+// output that exists and is no ordinary file (a device, a FIFO, the pipe of /dev/stdout) is
+// written in place, as a stream; a FIFO that no program reads is refused, not waited on. An
+// ordinary file is replaced only where its user could write it in place, and keeps its
+// permissions. Temporary files of runs that ended without removing them (a hard kill) go with
+// the next run beside them.
 class PendingFile {
 public:
     // Opens the file to write; on failure returns null and says why in `error`.
@@ -70,6 +73,10 @@ public:
 private:
     PendingFile(std::filesystem::path target, std::filesystem::path destination,
                 std::filesystem::path temporary, int fd);
+    // An ordinary file, or none yet: written beside `destination`, then renamed onto it.
+    static std::unique_ptr<PendingFile> createBeside(const std::filesystem::path& target,
+                                                     const std::filesystem::path& destination,
+                                                     std::error_code& error);
 
     std::filesystem::path target_;
     std::filesystem::path destination_;

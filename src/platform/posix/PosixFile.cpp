@@ -1,6 +1,7 @@
 #include "platform/posix/PosixFile.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,24 @@ namespace gyrelle {
 namespace {
 
 constexpr int maxLinkDepth = 40;
+constexpr mode_t ownerReadWrite = S_IRUSR | S_IWUSR;
+constexpr mode_t newFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+
+// Where anyone may make a link, a link of someone else's may only lead to their own files.
+std::error_code mayFollow(const std::filesystem::path& link, const struct stat& linkStatus) {
+    const std::filesystem::path folder = link.parent_path();
+    struct stat folderStatus = {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &folderStatus) != 0) {
+        return lastError();
+    }
+    const bool openToAll =
+        (folderStatus.st_mode & S_ISVTX) != 0 && (folderStatus.st_mode & S_IWOTH) != 0;
+    if (!openToAll || linkStatus.st_uid == ::geteuid() ||
+        linkStatus.st_uid == folderStatus.st_uid) {
+        return {};
+    }
+    return std::make_error_code(std::errc::permission_denied);
+}
 
 } // namespace
 
@@ -41,6 +60,23 @@ std::error_code writeAll(int fd, std::string_view text) {
     return {};
 }
 
+int openReplacement(const std::filesystem::path& path, const std::filesystem::path& replacing) {
+    struct stat old = {};
+    const bool keep = ::stat(replacing.c_str(), &old) == 0;
+    const mode_t mode =
+        keep ? static_cast<mode_t>((old.st_mode & 07777) | ownerReadWrite) : newFileMode;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    // The umask has taken its bits from the mode asked for; the old file's are kept exactly.
+    if (fd >= 0 && keep && ::fchmod(fd, mode) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        errno = reason;
+        return -1;
+    }
+    return fd;
+}
+
 std::error_code followLinks(const std::filesystem::path& start, LinkEnd& end) {
     end = {start, {}, 0};
     for (int depth = 0;; ++depth) {
@@ -55,6 +91,9 @@ std::error_code followLinks(const std::filesystem::path& start, LinkEnd& end) {
         }
         if (depth == maxLinkDepth) {
             return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        }
+        if (const std::error_code refused = mayFollow(end.path, status)) {
+            return refused;
         }
         std::error_code error;
         const std::filesystem::path link = std::filesystem::read_symlink(end.path, error);

@@ -2,8 +2,8 @@
 
 // What the settings file and the render tool's outputs share of the POSIX file calls: the
 // error of the call that failed, a descriptor closed on every way out, a write that finishes,
-// and the walk along a chain of symbolic links. What each does at the chain's end is its own
-// policy and stays with it.
+// the new file that replaces an old one, and the walk along a chain of symbolic links. What
+// each does at the chain's end is its own policy and stays with it.
 
 #include <filesystem>
 #include <string_view>
@@ -34,6 +34,12 @@ private:
 // Writes all of `text`, carrying on after a signal cuts a write short.
 std::error_code writeAll(int fd, std::string_view text);
 
+// Creates `path`, which must not exist, for writing, with the permissions of `replacing`, but
+// never fewer than read and write for its owner; with read and write for all less the umask
+// when there is no `replacing`. A descriptor, or -1 with errno set, as open gives. A symbolic
+// link at `path` is not followed.
+int openReplacement(const std::filesystem::path& path, const std::filesystem::path& replacing);
+
 // The end of a chain of symbolic links: the first name in it that is no link, as lstat saw it.
 struct LinkEnd {
     std::filesystem::path path;
@@ -42,7 +48,11 @@ struct LinkEnd {
 };
 
 // Follows the links from `start` as the system would, relative ones from the link's folder.
-// Fails when a link cannot be read or after as many links as the system follows (40).
+// Fails when a link cannot be read or after as many links as the system follows (40). A link
+// in a folder that is sticky and writable by all (/tmp) is followed only when it is the
+// follower's own (the effective user's) or the folder owner's, else permission_denied: the
+// rule of Linux's protected links, kept whether or not the system enforces it, so that another
+// user's link there cannot send a write to a file of ours.
 std::error_code followLinks(const std::filesystem::path& start, LinkEnd& end);
 
 } // namespace gyrelle

@@ -59,20 +59,22 @@ std::string processTag() {
     return systemId() + "-" + hex(static_cast<std::uint64_t>(::getpid()));
 }
 
-bool processHasEnded(std::string_view tag) {
+ProcessState processState(std::string_view tag) {
     const std::size_t dash = tag.find('-');
     if (systemId().empty() || dash == std::string_view::npos || tag.substr(0, dash) != systemId()) {
-        return false;
+        return ProcessState::unknown;
     }
     const std::string_view digits = tag.substr(dash + 1);
     pid_t pid = 0;
     const auto [end, error] =
         std::from_chars(digits.data(), digits.data() + digits.size(), pid, 16);
     if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) {
-        return false;
+        return ProcessState::unknown;
     }
-    // A process of another user answers EPERM: it is alive all the same.
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
+    if (::kill(pid, 0) == 0 || errno == EPERM) { // another user's process answers EPERM
+        return ProcessState::running;
+    }
+    return errno == ESRCH ? ProcessState::ended : ProcessState::unknown;
 }
 
 } // namespace gyrelle

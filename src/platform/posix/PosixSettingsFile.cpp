@@ -14,9 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr mode_t ownerReadWrite = S_IRUSR | S_IWUSR;
-constexpr mode_t newFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-
 std::error_code readAll(int fd, std::size_t limit, std::string& text) {
     char chunk[64 * 1024];
     for (;;) {
@@ -37,28 +34,10 @@ std::error_code readAll(int fd, std::size_t limit, std::string& text) {
     }
 }
 
-// The permissions the new file gets: the old file's, but never fewer than read and write for
-// its owner, or read and write for all less the umask when there is no old file.
-struct NewFileMode {
-    mode_t mode = newFileMode;
-    bool exact = false;
-};
-
-NewFileMode modeFor(const fs::path& target) {
-    struct stat old = {};
-    if (::stat(target.c_str(), &old) != 0) {
-        return {};
-    }
-    return {static_cast<mode_t>((old.st_mode & 07777) | ownerReadWrite), true};
-}
-
-std::error_code writeFlushed(const fs::path& temporary, std::string_view text, NewFileMode mode) {
-    FileDescriptor fd(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode.mode));
+std::error_code writeFlushed(const fs::path& temporary, std::string_view text,
+                             const fs::path& target) {
+    FileDescriptor fd(openReplacement(temporary, target));
     if (fd.get() < 0) {
-        return lastError();
-    }
-    if (mode.exact && ::fchmod(fd.get(), mode.mode) != 0) {
         return lastError();
     }
     if (const std::error_code error = writeAll(fd.get(), text)) {
@@ -115,14 +94,19 @@ std::error_code findSaveTarget(const fs::path& path, fs::path& target) {
 }
 
 std::error_code replaceFile(const fs::path& target, const fs::path& temporary,
-                            std::string_view text) {
+                            std::string_view text, fs::path& failedFile) {
     const EndingSignalsDeferred deferred;
-    std::error_code error = writeFlushed(temporary, text, modeFor(target));
+    failedFile = target;
+    std::error_code error = writeFlushed(temporary, text, target);
     if (error == std::errc::file_exists) {
         return error; // someone else's file: not ours to remove
     }
     if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) {
         error = lastError();
+        // Both are in one folder that was there a moment ago: what is missing is the new file.
+        if (error == std::errc::no_such_file_or_directory) {
+            failedFile = temporary;
+        }
     }
     if (error) {
         ::unlink(temporary.c_str());

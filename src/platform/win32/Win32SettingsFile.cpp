@@ -149,7 +149,8 @@ std::error_code findSaveTarget(const fs::path& path, fs::path& target) {
 }
 
 std::error_code replaceFile(const fs::path& target, const fs::path& temporary,
-                            std::string_view text) {
+                            std::string_view text, fs::path& failedFile) {
+    failedFile = target;
     std::error_code error = writeFlushed(temporary, text);
     if (error == std::errc::file_exists) {
         return error; // someone else's file: not ours to remove
@@ -157,6 +158,9 @@ std::error_code replaceFile(const fs::path& target, const fs::path& temporary,
     if (!error && !MoveFileExW(temporary.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = whyNotReplaced(target);
+        if (error == systemError(ERROR_FILE_NOT_FOUND)) { // the source: the new file is gone
+            failedFile = temporary;
+        }
     }
     if (error) {
         DeleteFileW(temporary.c_str());
@@ -175,8 +179,8 @@ std::string processTag() {
     return {};
 }
 
-bool processHasEnded(std::string_view) {
-    return false;
+ProcessState processState(std::string_view) {
+    return ProcessState::unknown;
 }
 
 } // namespace gyrelle

@@ -1,0 +1,44 @@
+#pragma once
+
+// The tags a temporary file's name carries, for tables of leftovers that name processes alive
+// or ended, on this running system or on another.
+
+#include "platform/SettingsFileSystem.h"
+
+#include <charconv>
+#include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace gyrelle::testing {
+
+// Another machine's part of a tag, as a name of one in a shared home carries it.
+inline const std::string anotherSystem = "0123456789abcdef";
+
+// This running system's part of the tags it makes (empty where it names none).
+inline std::string thisSystem() {
+    const std::string tag = processTag();
+    return tag.substr(0, tag.find('-'));
+}
+
+inline std::string tagOf(const std::string& system, pid_t pid) {
+    char digits[16] = {};
+    const auto end = std::to_chars(digits, digits + sizeof digits, pid, 16).ptr;
+    return system + "-" + std::string(digits, end);
+}
+
+// The id of a process that has ended here (until the system gives the id to another).
+inline pid_t anEndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A process every system has and no unprivileged user owns: asking after it answers EPERM.
+inline constexpr pid_t init = 1;
+
+} // namespace gyrelle::testing
