@@ -151,6 +151,9 @@ void QtSaver::followActivation() {
                          }
                      });
     activationMovedTo(QGuiApplication::focusWindow());
+    xFocusWatch_ =
+        std::make_unique<QtXFocusWatch>([this](unsigned long window) { return isOurs(window); },
+                                        [this] { activationMovedTo(nullptr); });
 }
 
 void QtSaver::activationMovedTo(const QWindow* window) {
@@ -167,6 +170,15 @@ bool QtSaver::isOurs(const QWindow* window) const {
     }
     for (const auto& ours : windows_) {
         if (ours->windowHandle() == window) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QtSaver::isOurs(unsigned long nativeWindow) const {
+    for (const auto& ours : windows_) {
+        if (ours->winId() == nativeWindow) {
             return true;
         }
     }

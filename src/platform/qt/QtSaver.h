@@ -5,6 +5,7 @@
 #include "platform/qt/QtImageSurface.h"
 #include "platform/qt/QtSaverScreen.h"
 #include "platform/qt/QtTimer.h"
+#include "platform/qt/QtXFocusWatch.h"
 #include "saver/Screener.h"
 
 #include <QImage>
@@ -67,6 +68,7 @@ private:
     void followActivation();
     void activationMovedTo(const QWindow* window);
     bool isOurs(const QWindow* window) const;
+    bool isOurs(unsigned long nativeWindow) const;
 
     QImage image_;
     QtImageSurface surface_{image_};
@@ -80,6 +82,7 @@ private:
     // lose it to another program: the loss counts once the new ones have had it.
     bool holdsActivation_ = false;
     QObject screenWatch_; // ends the screen and activation connections with the saver
+    std::unique_ptr<QtXFocusWatch> xFocusWatch_;
 };
 
 } // namespace gyrelle
