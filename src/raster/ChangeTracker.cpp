@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
-// Both builds have SSE2: x86-64 always, and the 32-bit Windows build by its toolchain's -msse2,
-// which its floating-point arithmetic needs anyway. A take compares the marks sixteen at a time.
-#if !defined(__SSE2__)
-#error "the change tracker compares its marks with SSE2"
-#endif
+// Where the compiler targets x86 with SSE2 (x86-64 always, and the 32-bit Windows build by its
+// toolchain's -msse2, which its floating-point arithmetic needs anyway) a take compares the
+// marks sixteen at a time in vector registers; elsewhere eight at a time in a 64-bit word.
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#define GYRELLE_SSE2_MARKS 1
+#else
+#define GYRELLE_SSE2_MARKS 0
+#endif
 
 namespace gyrelle {
 namespace {
@@ -21,10 +25,9 @@ int countFor(int pixels, int shift) {
 constexpr int none = std::numeric_limits<int>::max();
 constexpr int piecesPerTileX = ChangeTracker::tileSize / ChangeTracker::pieceWidth;
 
-static_assert(std::endian::native == std::endian::little, "flag bits are read from words");
-
 constexpr std::size_t readBeyond = 16; // bytes after the last flag that byteBits may read
 
+#if GYRELLE_SSE2_MARKS
 // Bit i set where bytes[i] == value (or, with `nonzero`, where it is not 0), for `count` <= 64
 // bytes, sixteen at a time; reads up to 15 bytes beyond them.
 std::uint64_t byteBits(const std::uint8_t* bytes, int count, std::uint8_t value, bool nonzero) {
@@ -38,6 +41,60 @@ std::uint64_t byteBits(const std::uint8_t* bytes, int count, std::uint8_t value,
     }
     return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
 }
+
+// Sets cleared[i] to 1 where marks[i] is not 0, for `count` flags, sixteen at a time.
+void markCleared(const std::uint8_t* marks, std::uint8_t* cleared, int count) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + i));
+        auto* const flags = reinterpret_cast<__m128i*>(cleared + i);
+        const __m128i drawn = _mm_andnot_si128(_mm_cmpeq_epi8(sixteen, zero), one);
+        _mm_storeu_si128(flags, _mm_or_si128(_mm_loadu_si128(flags), drawn));
+    }
+    for (; i < count; ++i) {
+        cleared[i] = marks[i] != 0 ? 1 : cleared[i];
+    }
+}
+#else
+// Eight bytes as one word, bytes[i] in bits 8i to 8i + 7 whatever the processor's byte order.
+std::uint64_t littleEndianWord(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+// Bit i set where byte i of `word` (bits 8i to 8i + 7) is not 0, for the eight bytes: the low
+// seven bits of each added to 0x7f carry into its top bit when any is set, and the top bits are
+// then gathered by one multiplication, each product landing on a bit of its own.
+std::uint64_t nonzeroBytes(std::uint64_t word) {
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
+    const std::uint64_t top = (((word & low7) + low7) | word) & ~low7;
+    return (top >> 7) * 0x0102040810204080u >> 56;
+}
+
+// Bit i set where bytes[i] == value (or, with `nonzero`, where it is not 0), for `count` <= 64
+// bytes, eight at a time; reads up to 7 bytes beyond them.
+std::uint64_t byteBits(const std::uint8_t* bytes, int count, std::uint8_t value, bool nonzero) {
+    const std::uint64_t pattern = nonzero ? 0 : value * 0x0101010101010101u;
+    std::uint64_t bits = 0;
+    for (int i = 0; i < count; i += 8) {
+        const std::uint64_t differ = nonzeroBytes(littleEndianWord(bytes + i) ^ pattern);
+        bits |= (nonzero ? differ : ~differ & 0xff) << i;
+    }
+    return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
+}
+
+// Sets cleared[i] to 1 where marks[i] is not 0, for `count` flags.
+void markCleared(const std::uint8_t* marks, std::uint8_t* cleared, int count) {
+    for (int i = 0; i < count; ++i) {
+        cleared[i] = marks[i] != 0 ? 1 : cleared[i];
+    }
+}
+#endif
 
 // Bit words of `count` flags, 64 to a word, into words[0..]; bits past `count` are 0.
 template <typename Bits> void fillWords(std::uint64_t* words, int count, Bits&& bitsOf) {
@@ -74,21 +131,6 @@ template <typename Run> void forEachRun(const std::uint64_t* words, int count, R
     }
     if (open >= 0) {
         run(open, count);
-    }
-}
-
-// Sets cleared[i] to 1 where marks[i] is not 0, for `count` flags, sixteen at a time.
-void markCleared(const std::uint8_t* marks, std::uint8_t* cleared, int count) {
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + i));
-        auto* const flags = reinterpret_cast<__m128i*>(cleared + i);
-        const __m128i drawn = _mm_andnot_si128(_mm_cmpeq_epi8(sixteen, zero), one);
-        _mm_storeu_si128(flags, _mm_or_si128(_mm_loadu_si128(flags), drawn));
-    }
-    for (; i < count; ++i) {
-        cleared[i] = marks[i] != 0 ? 1 : cleared[i];
     }
 }
 
@@ -187,8 +229,8 @@ ChangedArea ChangeTracker::take(bool withPieces) {
     return area;
 }
 
-// The marks are read sixteen at a time into bits; the marked pieces' flags of cleared_ are set
-// sixteen at a time, and the row's marks all cleared at once.
+// The marks are read into bits many at a time (byteBits); the marked pieces' flags of cleared_
+// are set likewise (markCleared), and the row's marks all cleared at once.
 int ChangeTracker::gatherRow(int row) {
     const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(row) * across_;
     std::uint8_t* const marks = marks_.data() + offset;

@@ -81,6 +81,9 @@ TEST_P(PictureChecksum, ASeededTickSequenceDrawsTheSamePixelsOnEveryBuild) {
     } cases[] = {
         {2024, defaultSettings(), 1, 15838397262727942658u, 4533368544523242077u},
         {7, {300.0, 25.0, 1.0, 3.0}, 3, 12963009607991761503u, 15495459173209478966u},
+        // Fusing a multiplication and an addition into one instruction, as a compiler may for
+        // a processor that has it (arm64, s390x), moves one of its points.
+        {121, defaultSettings(), 1, 12464348613863264967u, 461032532089579922u},
     };
     for (const auto& c : cases) {
         constexpr int width = 1920;
