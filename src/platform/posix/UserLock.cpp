@@ -101,7 +101,7 @@ std::optional<fs::path> runtimeLock(const fs::path& runtime, uid_t user) {
 
 // A user the system knows no home for (an id given to a container, say) still runs one saver
 // at a time: in a folder of the shared temporary folder that is the user's alone. Another user
-// can make that folder first, and so keep this user from any saver; README says so.
+// can make that folder first, and so keep this user from any saver (docs/linux.md says so).
 std::error_code sharedTemporaryLock(const fs::path& root, uid_t user, fs::path& file) {
     const fs::path folder = root / ("gyrelle-" + std::to_string(user));
     file = folder / "gyrelle.lock";
