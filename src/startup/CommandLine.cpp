@@ -1,5 +1,8 @@
 #include "startup/CommandLine.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace gyrelle {
 namespace {
 
@@ -15,6 +18,30 @@ std::size_t endOfProgramPath(std::string_view line) {
 }
 
 } // namespace
+
+std::optional<std::uint32_t> settingsOwnerHandle(std::string_view argumentText) {
+    if (argumentText.size() < 2 || argumentText[0] != '/' ||
+        (argumentText[1] != 'c' && argumentText[1] != 'C')) {
+        return std::nullopt;
+    }
+    std::string_view number = argumentText.substr(2);
+    if (number.starts_with(':')) {
+        number.remove_prefix(1);
+    }
+    number.remove_prefix(std::min(number.find_first_not_of(blanks), number.size()));
+    const bool negative = number.starts_with('-');
+    if (negative) {
+        number.remove_prefix(1);
+    }
+    std::uint64_t magnitude = 0;
+    const char* const end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, magnitude);
+    const std::uint64_t largest = negative ? std::uint64_t{1} << 31 : UINT32_MAX;
+    if (error != std::errc() || stop != end || magnitude == 0 || magnitude > largest) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(negative ? 0 - magnitude : magnitude);
+}
 
 std::string argumentsAfterProgramPath(std::string_view commandLine) {
     std::string_view rest = commandLine.substr(endOfProgramPath(commandLine));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,12 @@ namespace gyrelle {
 // is everything up to the closing quote when it starts with one, else up to the first space
 // or tab. Blanks between the path and the arguments, and after the arguments, are dropped.
 std::string argumentsAfterProgramPath(std::string_view commandLine);
+
+// The window a screen-saver settings page names after "/c" for the settings to belong to, its
+// handle in decimal: "/c:1234" as Windows sends it, also "/C 1234" and "/c1234". A negative
+// number is a handle printed as a signed 32-bit value. Nothing when the text names none: no
+// number, 0, a number beyond 32 bits, or anything after the number.
+std::optional<std::uint32_t> settingsOwnerHandle(std::string_view argumentText);
 
 // What --version says below the program's name and version: who holds the copyright and the
 // terms, the licence last.

@@ -3,7 +3,9 @@
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WindowClass.h"
+#include "startup/CommandLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -105,27 +107,69 @@ HFONT dialogFontAt(UINT dpi) {
                        DEFAULT_PITCH | FF_SWISS, family.c_str());
 }
 
-// Where the window opens: the primary monitor's DPI decides the pixels.
-UINT openingDpi() {
-    return dpiOfMonitor(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
-}
-
-} // namespace
-
-Win32Dialog::Win32Dialog(Settings& settings, ProcessServices& process,
-                         const std::filesystem::path& settingsPath)
-    : form_(settings, {show_, hScroll1_, hScroll2_, vScroll1_, command4_, messageBox_}, process,
-            settingsPath) {
-    registerWindowClass(dialogClass, &forwardToOwner<Win32Dialog>, GetSysColorBrush(COLOR_WINDOW));
-    const UINT dpi = openingDpi();
+// The designed place, its pixels at the primary monitor's DPI.
+RECT designedPlace() {
+    const UINT dpi = dpiOfMonitor(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
     const int left = px(form1Place.left, dpi);
     const int top = px(form1Place.top, dpi);
     const RECT client{left, top, left + px(form1Place.width, dpi),
                       top + px(form1Place.height, dpi)};
-    const RECT outer = windowRectFor(client, windowStyle, 0, dpi);
+    return windowRectFor(client, windowStyle, 0, dpi);
+}
+
+// `length` centred on the span from `first` to `last`, moved into the span from `low` to
+// `high` where it fits; a longer one starts at `low`, so its caption stays in view.
+LONG centredStart(LONG first, LONG last, LONG length, LONG low, LONG high) {
+    const LONG centred = first + (last - first - length) / 2;
+    return std::max(low, std::min(centred, high - length));
+}
+
+// Centred over the owner's window, within its monitor's work area, at that monitor's DPI.
+RECT placeOver(HWND owner) {
+    RECT ownerPlace{};
+    const HMONITOR monitor = MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO screen{};
+    screen.cbSize = sizeof(screen);
+    if (!GetWindowRect(owner, &ownerPlace) || !GetMonitorInfoW(monitor, &screen)) {
+        return designedPlace();
+    }
+    const UINT dpi = dpiOfMonitor(monitor);
+    const RECT size = windowRectFor({0, 0, px(form1Place.width, dpi), px(form1Place.height, dpi)},
+                                    windowStyle, 0, dpi);
+    const LONG width = size.right - size.left;
+    const LONG height = size.bottom - size.top;
+    const RECT& work = screen.rcWork;
+    const LONG left = centredStart(ownerPlace.left, ownerPlace.right, width, work.left, work.right);
+    const LONG top = centredStart(ownerPlace.top, ownerPlace.bottom, height, work.top, work.bottom);
+    return {left, top, left + width, top + height};
+}
+
+} // namespace
+
+HWND settingsOwnerNamed(std::string_view argumentText) {
+    const auto handle = settingsOwnerHandle(argumentText);
+    if (!handle) {
+        return nullptr;
+    }
+    // Sign-extended, as a 64-bit system widens a 32-bit handle.
+    const auto named = reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<LONG>(*handle)));
+    // Another desktop's top-level windows have that desktop's window as their parent; a
+    // handle of no window has no parent at all.
+    const HWND owner = GetAncestor(named, GA_ROOT);
+    const bool ofThisDesktop = GetAncestor(owner, GA_PARENT) == GetDesktopWindow();
+    return ofThisDesktop && IsWindowVisible(owner) ? owner : nullptr;
+}
+
+// An overlapped window with a parent is a top-level window owned by it.
+Win32Dialog::Win32Dialog(Settings& settings, ProcessServices& process,
+                         const std::filesystem::path& settingsPath, HWND owner)
+    : form_(settings, {show_, hScroll1_, hScroll2_, vScroll1_, command4_, messageBox_}, process,
+            settingsPath) {
+    registerWindowClass(dialogClass, &forwardToOwner<Win32Dialog>, GetSysColorBrush(COLOR_WINDOW));
+    const RECT outer = owner != nullptr ? placeOver(owner) : designedPlace();
     window_ = CreateWindowExW(0, dialogClass, widen(form1Caption).c_str(), windowStyle, outer.left,
-                              outer.top, outer.right - outer.left, outer.bottom - outer.top,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                              outer.top, outer.right - outer.left, outer.bottom - outer.top, owner,
+                              nullptr, GetModuleHandleW(nullptr), this);
     createControls();
     layOut(dpiOfWindow(window_));
 }

@@ -6,16 +6,24 @@
 #include "platform/win32/Win32DialogControls.h"
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace gyrelle {
 
+// The window the argument text names for the settings to belong to (the Screen Saver settings
+// page's, "/c:<handle>"), when it can: a visible top-level window of this desktop, or the
+// top-level window a child named lies in. Null otherwise, and the settings stand on their own.
+HWND settingsOwnerNamed(std::string_view argumentText);
+
 // The settings window Form1 on Win32: standard controls built from Form1's design table at
-// the monitor's DPI, each event forwarded to the matching handler of Form1.
+// the monitor's DPI, each event forwarded to the matching handler of Form1. With an owner it
+// is the owner's (kept above it) and opens centred over it, within the owner's monitor's work
+// area; without one, at its designed place.
 class Win32Dialog {
 public:
     Win32Dialog(Settings& settings, ProcessServices& process,
-                const std::filesystem::path& settingsPath);
+                const std::filesystem::path& settingsPath, HWND owner = nullptr);
     ~Win32Dialog();
     Win32Dialog(const Win32Dialog&) = delete;
     Win32Dialog& operator=(const Win32Dialog&) = delete;

@@ -4,6 +4,8 @@
 #include "platform/win32/Win32.h"
 #include "startup/CommandLine.h"
 
+#include <utility>
+
 namespace gyrelle {
 
 bool Win32Process::previousInstanceRunning(std::string_view) {
@@ -21,7 +23,30 @@ std::string Win32Process::argumentText() {
 }
 
 void Win32Process::endProgram() {
+    enableAgain();
     ExitProcess(0);
+}
+
+void Win32Process::disableUntilEnd(HWND window) {
+    if (window != nullptr && IsWindowEnabled(window)) {
+        EnableWindow(window, FALSE);
+        disabled_ = window;
+    }
+}
+
+// Before ExitProcess takes our window away: with the owner still disabled, the system would
+// activate some other program's window. A program that has taken the activation keeps it.
+void Win32Process::enableAgain() {
+    if (disabled_ == nullptr) {
+        return;
+    }
+    const HWND owner = std::exchange(disabled_, nullptr);
+    EnableWindow(owner, TRUE);
+    DWORD activeProcess = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &activeProcess);
+    if (activeProcess == GetCurrentProcessId()) {
+        SetForegroundWindow(owner);
+    }
 }
 
 std::filesystem::path Win32Process::settingsPath() {

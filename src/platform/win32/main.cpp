@@ -35,9 +35,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     gyrelle::becomeDpiAware();
     const auto settingsPath = gyrelle::Win32Process::settingsPath();
     if (mode == gyrelle::StartMode::Dialog) {
-        static gyrelle::Win32Dialog dialog(module.settings, process, settingsPath);
+        // The owner stays disabled while the settings are open, as under a modal dialog.
+        const HWND owner = gyrelle::settingsOwnerNamed(process.argumentText());
+        static gyrelle::Win32Dialog dialog(module.settings, process, settingsPath, owner);
+        process.disableUntilEnd(owner);
         dialog.load();
-        return runMessages(dialog.window());
+        runMessages(dialog.window());
+        process.endProgram(); // the one way out, should the loop ever stop
+        return 0;
     }
     static gyrelle::ClockRandomSource random;
     static gyrelle::Win32Saver saver(module, process, random, settingsPath);
