@@ -30,11 +30,12 @@ if ! unshare --user --map-user=54321 --map-group=54321 true 2>/dev/null; then
 fi
 mkdir "$work/current"
 touch -d '-1 hour' "$work/current/.gyrelle-ff.tmp" # as an earlier save of ours would leave it
-# Such a user's lock is in /tmp/gyrelle-<uid>: a /tmp of its own keeps it within the test (the
-# folder it runs in is entered first, before /tmp is covered).
-(cd "$work/current" && exec unshare --mount --propagation private sh -c \
+# Such a user's lock is in /tmp/gyrelle-<uid>: a /tmp of its own keeps it within the test. The
+# folder it runs in is entered, and the program opened, before /tmp is covered, and the
+# program runs through that descriptor: the tree may live under /tmp.
+(cd "$work/current" && exec 3<"$gyrelle" && exec unshare --mount --propagation private sh -c \
     'mount -t tmpfs gyrelle-tmp /tmp && exec env -u HOME -u XDG_CONFIG_HOME \
-         unshare --user --map-user=54321 --map-group=54321 "$0" /s' "$gyrelle" 2>"$work/said") &
+         unshare --user --map-user=54321 --map-group=54321 /proc/self/fd/3 /s' 2>"$work/said") &
 last=$!
 started+=("$last")
 wait_for_titled_window "$last" ScreenSaver >/dev/null

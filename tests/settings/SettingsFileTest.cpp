@@ -134,7 +134,8 @@ TEST_F(SettingsFile, WithNoPathNothingIsReadOrWritten) {
     EXPECT_FALSE(saved.ok);
     EXPECT_FALSE(saved.replaced);
     EXPECT_EQ(saved.error, "there is no place for the settings file");
-    fs::current_path(previous);
+    std::error_code ignored; // the folder it ran in may be one this user cannot enter again
+    fs::current_path(previous, ignored);
     EXPECT_THAT(entries(), ElementsAre(".gyrelle-ff.tmp"));
 }
 

@@ -8,9 +8,12 @@ filter='--gtest_filter=SettingsFile*'
 if [ "$(id -u)" -ne 0 ]; then
     exec "$1" "$filter"
 fi
-work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-unprivileged.XXXXXX")
+# In /tmp, whatever TMPDIR says, and run from there: the tree and TMPDIR may be in a folder
+# nobody may enter (a clone in /root).
+work=$(mktemp -d /tmp/gyrelle-unprivileged.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 cp "$1" "$work/tests"
 mkdir -m 1777 "$work/tmp"
+cd "$work"
 TMPDIR="$work/tmp" setpriv --reuid=65534 --regid=65534 --clear-groups "$work/tests" "$filter"
