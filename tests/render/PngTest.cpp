@@ -19,6 +19,15 @@
 namespace gyrelle {
 namespace {
 
+// A path as one word of a shell command, whatever it holds: the tree may live anywhere.
+std::string quoted(const std::filesystem::path& path) {
+    std::string word = "'";
+    for (const char c : path.string()) {
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return word + "'";
+}
+
 namespace fs = std::filesystem;
 
 class RenderPng : public TemporaryFolderTest {
@@ -27,7 +36,7 @@ protected:
     int render(const std::string& args) {
         const fs::path errors = folder / "stderr";
         const std::string command =
-            std::string(GYRELLE_RENDER_TOOL) + " " + args + " 2>" + errors.string() + " >/dev/null";
+            quoted(GYRELLE_RENDER_TOOL) + " " + args + " 2>" + quoted(errors) + " >/dev/null";
         const int status = std::system(command.c_str());
         std::ifstream in(errors);
         errorText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -54,7 +63,7 @@ QImage saverPicture(int width, int height, int lineWidth, std::uint64_t seed, in
 
 TEST_F(RenderPng, IsThePictureTheSaverDrawsPixelForPixel) {
     const fs::path png = folder / "seeded.png";
-    ASSERT_EQ(render("--seed 5 --ticks 14 --size 320x200 --width 3 -o " + png.string()), 0)
+    ASSERT_EQ(render("--seed 5 --ticks 14 --size 320x200 --width 3 -o " + quoted(png)), 0)
         << errorText;
     const QImage rendered(QString::fromStdString(png.string()));
     ASSERT_FALSE(rendered.isNull());
@@ -67,10 +76,10 @@ TEST_F(RenderPng, IsThePictureTheSaverDrawsPixelForPixel) {
 
 TEST_F(RenderPng, ABadValueExitsWithTwoAndWritesNoFile) {
     const fs::path png = folder / "bad.png";
-    EXPECT_EQ(render("--seed 5 --size 0x200 -o " + png.string()), 2);
+    EXPECT_EQ(render("--seed 5 --size 0x200 -o " + quoted(png)), 2);
     EXPECT_THAT(errorText, ::testing::HasSubstr("--size: '0x200' is not WxH"));
     EXPECT_FALSE(fs::exists(png));
-    EXPECT_EQ(render("--seed 5 -o " + (folder / "no-such-folder" / "x.png").string()), 2);
+    EXPECT_EQ(render("--seed 5 -o " + quoted(folder / "no-such-folder" / "x.png")), 2);
     EXPECT_THAT(errorText, ::testing::HasSubstr("No such file or directory"));
 }
 

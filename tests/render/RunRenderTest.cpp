@@ -198,9 +198,14 @@ TEST_F(RunRender, AnOutputThatIsNoOrdinaryFileIsWrittenInPlace) {
     const int reading = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reading, 0);
     ASSERT_EQ(fcntl(reading, F_SETFL, 0), 0);
+    // A reader with no writer yet would read the end at once: a writer of the test's own
+    // holds the FIFO open until the run is over.
+    const int holding = ::open(path("fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holding, 0);
     std::string received;
     std::thread reader([&] { received = readAll(reading); });
     const int status = run(args);
+    ::close(holding);
     reader.join();
     ::close(reading);
     alarm(0);
