@@ -6,8 +6,8 @@
 # Under a headless sway, the config's swayidle line and the Wayland entry run it after a second
 # without input; a key ends it, and the next idle second brings it back.
 source "$(dirname "$0")/lib.bash" "$1"
-need_tools desktop-file-validate gio gdbus dbus-daemon xautolock sway swaymsg swayidle wtype \
-    unshare /usr/bin/python3
+need_tools desktop-file-validate gio gdbus dbus-daemon xautolock xprop pgrep sway swaymsg \
+    swayidle wtype unshare /usr/bin/python3
 examples=$(cd "$(dirname "$0")/../../docs/autostart" && pwd)
 
 for entry in "$examples"/*.desktop; do
@@ -41,38 +41,52 @@ wait_gone() {
     fail "$2"
 }
 
-# Waits (at most 30 s) for a visible saver window on X; prints its process.
+# Waits (at most 30 s) for a visible saver window on X, running $2... (when given) once a
+# second meanwhile; prints the saver's process, or fails saying $1.
 wait_for_x_saver() {
-    local window
-    for _ in $(seq 150); do
+    local why=$1 window i
+    shift
+    for i in $(seq 150); do
         window=$(xdotool search --onlyvisible --name '^ScreenSaver$' 2>/dev/null | head -n1 || true)
         [ -z "$window" ] || { xdotool getwindowpid "$window"; return 0; }
+        [ $# -eq 0 ] || [ $((i % 5)) -ne 1 ] || "$@" 2>/dev/null || true
         sleep 0.2
     done
-    fail "no saver window appeared: $1"
+    fail "no saver window appeared: $why; the session said: $(cat "$work/session.log")"
 }
 
 start_x
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 gio launch "$examples/gyrelle-xautolock.desktop" 2>>"$work/session.log"
-locked=
+# xautolock names its process on the root window in four bytes, the lowest first (which xprop
+# shows as signed).
+locker=
 for _ in $(seq 100); do
-    xautolock -locknow 2>/dev/null && locked=1 && break
+    locker=$(xprop -root XAUTOLOCK_SEMAPHORE_PID 2>/dev/null | awk -F' = ' '/INTEGER/ {
+        n = split($2, b, ", "); pid = 0
+        for (i = n; i >= 1; i--) pid = pid * 256 + (b[i] + 256) % 256
+        print pid }')
+    [ -n "$locker" ] && break
     sleep 0.1
 done
-[ -n "$locked" ] || fail "the X entry started no xautolock"
-saver=$(wait_for_x_saver "xautolock locked")
+[ -n "$locker" ] || fail "the X entry started no xautolock: $(cat "$work/session.log")"
+[ "$(command_of "$locker")" = "xautolock -time 10 -locker gyrelle /s" ] ||
+    fail "the X entry started $(command_of "$locker")"
+# A message sent while xautolock is still starting may be lost: ask again while it runs no
+# saver.
+lock_now() { pgrep -P "$locker" >/dev/null || xautolock -locknow; }
+saver=$(wait_for_x_saver "xautolock told to lock now" lock_now)
 shell=$(parent_of "$saver")
-locker=$(parent_of "$shell")
-[[ "$(command_of "$shell")" == *"sh -c gyrelle /s" ]] &&
-    [ "$(command_of "$locker")" = "xautolock -time 10 -locker gyrelle /s" ] ||
-    fail "the saver ran as $(command_of "$shell"), under $(command_of "$locker")"
+if [ "$(parent_of "$shell")" != "$locker" ] || [[ "$(command_of "$shell")" != *"sh -c gyrelle /s" ]]
+then
+    fail "xautolock did not run the saver: $(command_of "$shell") did"
+fi
 xdotool click 1
 wait_gone "$saver" "a click did not end the saver xautolock ran"
 kill -0 "$locker" || fail "xautolock ended with the saver"
-xautolock -exit
-wait_gone "$locker" "xautolock -exit left it running"
+kill "$locker"
+wait_gone "$locker" "xautolock outlived SIGTERM"
 echo "X entry: xautolock runs 'gyrelle /s'; a click ends it, xautolock goes on"
 
 # GNOME's idle monitor as its compositor offers it on the session bus, answering with the idle
@@ -169,11 +183,16 @@ start_sway() {
     done
     [ -n "$SWAYSOCK" ] || fail "sway did not start: $(cat "$work/sway.log")"
     export SWAYSOCK WAYLAND_DISPLAY=wayland-1
+    # A keyboard from the start, as a desk has: a virtual one that appeared only with the key
+    # would reach a saver that had not yet taken the keyboard, and the key would be lost.
+    wtype -s 600000 &
+    keyboard=$!
+    started+=("$keyboard")
 }
 
 stop_sway() {
-    kill -TERM "$sway"
-    wait "$sway" || true
+    kill -TERM "$sway" "$keyboard"
+    wait "$sway" "$keyboard" || true
 }
 
 # The saver's window under sway as "pid full-screen-mode", if there is one.
@@ -203,15 +222,23 @@ wait_for_sway_saver() {
     fail "no saver under sway: $(cat "$work/sway.log")"
 }
 
+# Presses a key (at most 30 s) until process $1 ends; fails saying $2.
+press_until_gone() {
+    for _ in $(seq 150); do
+        ended "$1" && return 0
+        wtype -k space
+        sleep 0.2
+    done
+    fail "$2"
+}
+
 # The saver after a second without input, a key ending it, and the saver again.
 idle_key_idle() {
     local first second
     first=$(wait_for_sway_saver)
-    wtype -k space
-    wait_gone "$first" "a key did not end the saver"
+    press_until_gone "$first" "keys did not end the saver"
     second=$(wait_for_sway_saver "$first")
-    wtype -k space
-    wait_gone "$second" "a key did not end the second saver"
+    press_until_gone "$second" "keys did not end the second saver"
 }
 
 if [ "$GYRELLE_E2E_PRIVATE" != shared ]; then
