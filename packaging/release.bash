@@ -36,6 +36,17 @@ release_reserved_host() {
         ${1,,} =~ (^|\.)example\.(com|net|org)$ ]]
 }
 
+# release_fit FILE: whether the metadata read from FILE names a release; if not, says what it
+# lacks on stderr.
+release_fit() {
+    local problems
+    problems=$(release_problems)
+    [ -n "$problems" ] || return 0
+    printf '%s names no release:\n%s\n%s\n' "$1" "$problems" \
+        "Set them there, or make a test build with GYRELLE_TEST_BUILD=1." >&2
+    return 1
+}
+
 # release_problems: what the metadata read lacks for a release, a line each; none if it is
 # fit for one.
 release_problems() {
