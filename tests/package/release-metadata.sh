@@ -11,6 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 source "$here/../support/harness.bash"
 need_tools cmake dpkg-parsechangelog
+# Releases unless a case asks for a test build, whatever the caller builds.
+unset GYRELLE_TEST_BUILD
 work=$(mktemp -d "${TMPDIR:-/tmp}/gyrelle-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 tree=$work/tree
