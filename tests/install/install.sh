@@ -2,7 +2,7 @@
 # The installed tree: `cmake --install --strip` of the build into a temporary prefix gives
 # both programs, stripped and runnable (a plain install keeps their symbols), a valid desktop entry naming the icon, the icon in every
 # size of the hicolor theme, the entry the MATE and Xfce screen savers list with the program
-# linked where they look for it, both manual pages and the copyright and changelog.
+# linked where they look for it, both manual pages and the licence.
 # Usage: tests/install/install.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
@@ -39,9 +39,7 @@ grep -qx 'Categories=Screensaver;' "$saver_entry" || fail "screen savers' entry 
 for page in man6/gyrelle.6.gz man1/gyrelle-render.1.gz; do
     gzip -t "$prefix/share/man/$page" 2>/dev/null || fail "no $page"
 done
-[ -s "$prefix/share/doc/gyrelle/copyright" ] || fail "no copyright file"
-zcat "$prefix/share/doc/gyrelle/changelog.gz" | head -n1 | grep -q '^gyrelle (' ||
-    fail "no changelog"
+grep -q '^Permission is hereby granted' "$prefix/share/doc/gyrelle/LICENSE" || fail "no licence"
 
 for size in 16 22 24 32 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/gyrelle.png"

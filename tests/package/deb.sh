@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package, installed where it cannot touch the machine: into a throwaway root
 # (dpkg --root), in a private mount namespace with a private /run, so that neither the
-# machine's files nor a running saver's lock are seen. The installed programs run (--version,
-# the saver on an X server, gyrelle-render), both desktop entries are valid, both manual
-# pages render, lintian finds no error, the MATE screen saver lists Gyrelle and runs it in
-# its window and stops it, and removing the package leaves nothing behind.
+# machine's files nor a running saver's lock are seen. lintian finds no error or warning; the
+# programs are stripped, hardened, and their debug information is in gyrelle-dbgsym beside
+# the package; the installed programs run (--version, the saver on an X server,
+# gyrelle-render), both desktop entries are valid, both manual pages render, the MATE screen
+# saver lists Gyrelle and runs it in its window and stops it, and removing the package leaves
+# nothing behind.
 # Usage: tests/package/deb.sh gyrelle_VERSION_amd64.deb
 set -euo pipefail
 if [ -z "${GYRELLE_PACKAGE_PRIVATE:-}" ]; then
@@ -42,10 +44,28 @@ source "$here/../support/processes.bash"
 version=$(dpkg-deb -f "$deb" Version)
 
 echo "== lintian"
-lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>"$work/lintian.err" || true
+lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian" 2>"$work/lintian.err" || true
 grep -v '^running with root privileges' "$work/lintian.err" >&2 || true
-! grep -q '^E: ' "$work/lintian" || fail "lintian: $(cat "$work/lintian")"
-echo "lintian: no error$(grep -q '^W: ' "$work/lintian" && printf ', warnings:\n%s' "$(grep '^W: ' "$work/lintian")")"
+! grep -q '^[EW]: ' "$work/lintian" || fail "lintian: $(cat "$work/lintian")"
+notes=$(cat "$work/lintian")
+echo "lintian: no error, no warning${notes:+; notes:
+$notes}"
+
+echo "== stripped, hardened, the debug information in gyrelle-dbgsym"
+dbgsym=$(dirname "$deb")/gyrelle-dbgsym_${version}_$(dpkg-deb -f "$deb" Architecture).deb
+[ -f "$dbgsym" ] || fail "no $(basename "$dbgsym") beside the package"
+dpkg-deb -x "$deb" "$work/files"
+dpkg-deb -x "$dbgsym" "$work/files"
+for program in gyrelle gyrelle-render; do
+    file=$work/files/usr/bin/$program
+    ! readelf -S "$file" | grep -qE '\.(symtab|debug_info)' || fail "$program is not stripped"
+    readelf -d "$file" | grep -q 'FLAGS_1.*NOW.*PIE' || fail "$program is not PIE with BIND_NOW"
+    id=$(readelf -n "$file" | sed -n 's/^ *Build ID: //p')
+    debug=$work/files/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+    readelf -S "$debug" 2>/dev/null | grep -q '\.debug_info' ||
+        fail "gyrelle-dbgsym holds no debug information for $program (build ID ${id:-none})"
+done
+echo "both programs stripped, PIE, bound at load, their debug information in $(basename "$dbgsym")"
 
 echo "== install into a throwaway root"
 root=$work/root
