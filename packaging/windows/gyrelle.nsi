@@ -7,8 +7,9 @@
 ;   Silent uninstall: uninstall.exe /S (the QuietUninstallString), which hands over to a copy
 ;   of itself and returns at once; uninstall.exe /S _?=INSTALL_FOLDER waits and tells.
 ;   Exit codes: 0 done; 3010 done but for a file another program holds, which Windows
-;   replaces or removes at the next restart; 2 stopped, with nothing changed that says
-;   otherwise.
+;   replaces or removes at the next restart; 2 stopped, as that file could not even be left
+;   to the restart, with the Apps & features entry and the current saver as they were;
+;   1 cancelled.
 
 Unicode true
 SetCompressor /SOLID lzma

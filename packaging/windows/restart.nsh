@@ -3,6 +3,7 @@
 ; reboot flag is set, said in the details and on the finish page, and the exit code is 3010
 ; (ERROR_SUCCESS_REBOOT_REQUIRED, as Windows Installer's); where even that cannot be arranged,
 ; the setup stops (exit code 2) before it takes anything else back or adds anything.
+; Needs $ScrFolder and $DoneText; uses $R0 to $R6.
 
 !include "WinCore.nsh" ; HKEY_LOCAL_MACHINE, ERROR_SUCCESS_REBOOT_REQUIRED
 !define MOVEFILE_REPLACE_EXISTING 1
@@ -31,8 +32,8 @@ Function PlaceAtRestart
         !insertmacro StopWithMessage "gyrelle.scr could not be written into $ScrFolder."
     ${EndIf}
     System::Call 'kernel32::MoveFileExW(w "${STAGED_SCR}", w "$ScrFolder\gyrelle.scr", \
-        i ${MOVE_AT_RESTART_REPLACING}) i .r0'
-    ${If} $0 = 0
+        i ${MOVE_AT_RESTART_REPLACING}) i .R1'
+    ${If} $R1 = 0
         Delete "${STAGED_SCR}"
         !insertmacro StopWithMessage "Windows could not be set to put the new gyrelle.scr into \
             $ScrFolder when it restarts. Close the programs that use it and run the setup again."
