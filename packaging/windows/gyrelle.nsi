@@ -4,7 +4,12 @@
 ;
 ; makensis -DVERSION=1.0.0 -DSCR=path\gyrelle.scr -DICON=path\gyrelle.ico -DOUTFILE=setup.exe
 ;   Silent: setup.exe /S, and /NOCURRENT to leave the current screen saver as it is.
-;   Silent uninstall: uninstall.exe /S (the QuietUninstallString).
+;   Silent uninstall: uninstall.exe /S (the QuietUninstallString), which hands over to a copy
+;   of itself and returns at once; uninstall.exe /S _?=INSTALL_FOLDER waits and tells.
+;   Exit codes: 0 done; 3010 done but for a file another program holds, which Windows
+;   replaces or removes at the next restart; 2 stopped, as that file could not even be left
+;   to the restart, with the Apps & features entry and the current saver as they were;
+;   1 cancelled.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -22,7 +27,8 @@ RequestExecutionLevel admin
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Gyrelle"
 !define DESKTOP_KEY "Control Panel\Desktop"
 !define SPI_SETSCREENSAVEACTIVE 17
-!define SPIF_SENDCHANGE 2
+; Kept in the user's profile (without it the change lasts until they sign out) and announced.
+!define SPIF_UPDATEINIFILE_SENDCHANGE 3
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -45,11 +51,25 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Open the Screen Saver settings (preview, wait, Settings...)"
 !define MUI_FINISHPAGE_RUN_FUNCTION OpenScreenSaverSettings
+!define MUI_FINISHPAGE_TEXT_REBOOT "Gyrelle ${VERSION} is installed, but another program has \
+    the old gyrelle.scr open: Windows puts the new one in its place when it restarts.$\r$\n$\r$\n\
+    Restart now?"
+!define MUI_FINISHPAGE_REBOOTLATER_DEFAULT
+; The header once done, plain success or the restart still to come.
+Var DoneText
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "$DoneText"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "$DoneText"
 !insertmacro MUI_UNPAGE_INSTFILES
+; Only when a restart is still to come.
+!define MUI_PAGE_CUSTOMFUNCTION_PRE un.SkipUnlessRestart
+!define MUI_FINISHPAGE_TEXT_REBOOT "Gyrelle is uninstalled, but another program has gyrelle.scr \
+    open: Windows removes it when it restarts.$\r$\n$\r$\nRestart now?"
+!define MUI_FINISHPAGE_REBOOTLATER_DEFAULT
+!insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "English"
 
 ; The folder the Screen Saver list reads, as every program names it: on 64-bit Windows the
@@ -64,8 +84,15 @@ Var ScrFolder
     ${EndIf}
 !macroend
 
+!addincludedir "${__FILEDIR__}" ; its helpers beside it, wherever makensis runs
+!include "running.nsh"
+!insertmacro GyrelleRunningFunctions ""
+!insertmacro GyrelleRunningFunctions "un."
+!include "restart.nsh"
+
 Function .onInit
     !insertmacro FindScrFolder
+    StrCpy $DoneText "$(MUI_TEXT_FINISH_SUBTITLE)"
     ${GetParameters} $0
     ClearErrors
     ${GetOptions} $0 "/NOCURRENT" $1
@@ -76,8 +103,8 @@ FunctionEnd
 
 Section "Gyrelle screen saver (required)" SecSaver
     SectionIn RO
-    SetOutPath "$ScrFolder"
-    File "/oname=gyrelle.scr" "${SCR}"
+    Call EndRunningGyrelle
+    Call InstallSaverFile
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -99,8 +126,13 @@ SectionEnd
 Section "Make Gyrelle my screen saver" SecCurrent
     WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$ScrFolder\gyrelle.scr"
     ; Turns the saver on and tells the running session, as choosing it in the settings does.
-    System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_SENDCHANGE})'
+    System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, \
+        i ${SPIF_UPDATEINIFILE_SENDCHANGE})'
 SectionEnd
+
+Function .onInstSuccess
+    !insertmacro ExitCodeForRestart
+FunctionEnd
 
 Function OpenScreenSaverSettings
     Exec '"$SYSDIR\control.exe" desk.cpl,,@screensaver'
@@ -108,6 +140,7 @@ FunctionEnd
 
 Function un.onInit
     !insertmacro FindScrFolder
+    StrCpy $DoneText "$(MUI_UNTEXT_FINISH_SUBTITLE)"
 FunctionEnd
 
 ; True when the current screen saver is our file, however the path is spelled: the folder's
@@ -120,8 +153,15 @@ FunctionEnd
     ${EndIf}
 !macroend
 
+; Nothing of ours is taken back before the saver is gone or Windows is set to remove it, so
+; the entry stays for as long as anything is left that nothing else would remove.
 Section "Uninstall"
-    Delete "$ScrFolder\gyrelle.scr"
+    Call un.EndRunningGyrelle
+    ; A copy an upgrade left for the restart first: it would come back as gyrelle.scr.
+    StrCpy $R0 "${STAGED_SCR}"
+    Call un.RemoveNowOrAtRestart
+    StrCpy $R0 "$ScrFolder\gyrelle.scr"
+    Call un.RemoveNowOrAtRestart
     ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
     !insertmacro NamesOurSaver $0 $1
     ${If} $1 == 1
@@ -131,3 +171,13 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
 SectionEnd
+
+Function un.onUninstSuccess
+    !insertmacro ExitCodeForRestart
+FunctionEnd
+
+Function un.SkipUnlessRestart
+    ${IfNot} ${RebootFlag}
+        Abort
+    ${EndIf}
+FunctionEnd

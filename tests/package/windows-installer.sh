@@ -4,7 +4,8 @@
 # features and makes Gyrelle the current screen saver; the installed saver runs and draws; the
 # silent uninstall (the entry's QuietUninstallString) takes back all of that and nothing else,
 # leaving the user's gyrelle.ini. With /NOCURRENT, and when another saver is current, the
-# current screen saver is left alone by both.
+# current screen saver is left alone by both; the uninstall knows our file under the name a
+# 32-bit program gives it. Then the two with the saver in use (windows-in-use.bash).
 # Usage: tests/package/windows-installer.sh gyrelle-VERSION-setup.exe win64|win32
 set -euo pipefail
 setup=$(realpath "$1")
@@ -25,7 +26,8 @@ cleanup() {
 trap cleanup EXIT
 fail_case=$arch # each failure names the prefix's kind
 source "$(dirname "$0")/../support/harness.bash"
-need_tools wine wineserver Xvfb import convert
+source "$(dirname "$0")/../support/processes.bash"
+need_tools wine wineserver winepath Xvfb import convert makensis cmp
 [ -n "$version" ] || fail "$setup is not named gyrelle-VERSION-setup.exe"
 x_screen=640x480x24
 source "$(dirname "$0")/../support/x-server.bash"
@@ -78,6 +80,8 @@ expect() {
     [ "$2" = "$3" ] || fail "$1 is \"$2\", not \"$3\""
 }
 
+# Screen savers off, as a user may have them: making Gyrelle current turns them on, for good.
+run reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveActive /d 0 /f
 snapshot >"$work/before"
 run "$setup" /S
 [ -f "$scr_disk/gyrelle.scr" ] || fail "no gyrelle.scr in $scr_folder"
@@ -97,6 +101,7 @@ size=$(reg_value system.reg "$key" EstimatedSize)
 [[ "$size" =~ ^dword:0*[1-9a-f][0-9a-f]*$ ]] || fail "EstimatedSize is $size"
 current=$(reg_value user.reg "$desktop_key" SCRNSAVE.EXE)
 expect SCRNSAVE.EXE "$current" "$scr_folder\\gyrelle.scr"
+expect ScreenSaveActive "$(reg_value user.reg "$desktop_key" ScreenSaveActive)" 1
 echo "installed: $scr_folder\\gyrelle.scr, Apps & features entry (about $((16#${size#dword:})) KB), current saver"
 
 # The current screen saver as the system starts it: its path and /s.
@@ -130,3 +135,19 @@ run "$quiet_program" /S
 expect "SCRNSAVE.EXE after the uninstall" "$(reg_value user.reg "$desktop_key" SCRNSAVE.EXE)" "$other"
 [ ! -e "$scr_disk/gyrelle.scr" ] || fail "gyrelle.scr left behind"
 echo "/NOCURRENT and another current saver: left alone"
+
+# The current screen saver as the uninstall finds it, and what it leaves: our file under the
+# name a 32-bit program on 64-bit Windows gives it (System32, redirected to SysWOW64) is ours;
+# a file of the same name elsewhere is not.
+for case in 'C:\Windows\System32\gyrelle.scr=' \
+    'C:\users\Public\gyrelle.scr=C:\users\Public\gyrelle.scr'; do
+    current=${case%%=*} left=${case#*=}
+    run "$setup" /S /NOCURRENT
+    run reg add 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE /d "$current" /f
+    run "$quiet_program" /S
+    expect "SCRNSAVE.EXE $current after the uninstall" \
+        "$(reg_value user.reg "$desktop_key" SCRNSAVE.EXE)" "$left"
+done
+echo "the current saver as a 32-bit program names ours: cleared; another folder's: left"
+
+source "$(dirname "$0")/windows-in-use.bash"
