@@ -49,4 +49,6 @@ install(CODE "
     set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver\")
     file(MAKE_DIRECTORY \"\${folder}\")
     file(CREATE_LINK ../../${CMAKE_INSTALL_BINDIR}/gyrelle \"\${folder}/gyrelle\" SYMBOLIC)
+    # Listed in install_manifest.txt with the files, so that an uninstall by it removes it.
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${folder}/gyrelle\")
 ")

@@ -29,6 +29,7 @@ entry="$prefix/share/applications/gyrelle.desktop"
 desktop-file-validate "$entry" || fail "desktop entry not valid"
 grep -qx 'Icon=gyrelle' "$entry" || fail "desktop entry names no icon"
 grep -qx 'Exec=gyrelle /c' "$entry" || fail "desktop entry does not open the settings"
+grep -q '^Keywords=.*screensaver;' "$entry" || fail "desktop entry has no keywords to be found by"
 
 saver_entry="$prefix/share/applications/screensavers/gyrelle.desktop"
 desktop-file-validate "$saver_entry" >"$work/log" 2>&1 || fail "screen savers' entry: $(cat "$work/log")"
@@ -36,6 +37,10 @@ grep -qx 'Exec=gyrelle /s' "$saver_entry" || fail "screen savers' entry does not
 grep -qx 'Categories=Screensaver;' "$saver_entry" || fail "screen savers' entry not in their category"
 [ "$(readlink "$prefix/libexec/xscreensaver/gyrelle")" = ../../bin/gyrelle ] ||
     fail "gyrelle not linked into libexec/xscreensaver"
+# Everything installed is in the manifest, the link too, so that removing what it lists
+# leaves nothing behind.
+grep -qx "$prefix/libexec/xscreensaver/gyrelle" "$build/install_manifest.txt" ||
+    fail "the libexec link is not in the install manifest"
 for page in man6/gyrelle.6.gz man1/gyrelle-render.1.gz; do
     gzip -t "$prefix/share/man/$page" 2>/dev/null || fail "no $page"
 done
