@@ -70,6 +70,7 @@ for round in $(seq 60); do
             fail "round $round: a cut settings file: $(od -c "$settings")"
     fi
 done
+mkdir -p "$config" # a round ended before the folder was made leaves none
 echo "SIGTERM at the first write: never a temporary file or a cut settings file"
 
 # A FIFO for a settings file is neither waited on nor replaced: the saver runs on the defaults.
