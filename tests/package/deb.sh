@@ -89,7 +89,7 @@ echo "installed: $(dpkg --root="$root" -L gyrelle | grep -c .) paths"
 
 echo "== the installed programs"
 [ "$("$root/usr/bin/gyrelle" --version | head -n 1)" = "gyrelle $version" ] || fail "gyrelle --version"
-[ "$("$root/usr/bin/gyrelle-render" --version)" = "gyrelle-render $version" ] ||
+[ "$("$root/usr/bin/gyrelle-render" --version | head -n 1)" = "gyrelle-render $version" ] ||
     fail "gyrelle-render --version"
 "$root/usr/bin/gyrelle" --help | grep -q '^Usage: gyrelle' || fail "gyrelle --help"
 "$root/usr/bin/gyrelle-render" --seed 7 --ticks 3 --size 160x90 -o "$work/seven.png" ||

@@ -1,6 +1,7 @@
 # Run by deb.sh in a D-Bus session of its own, with the package laid over /usr and an X
 # server on $DISPLAY: the MATE screen saver, set to Gyrelle alone, runs `gyrelle /s` in the
-# window it hands over when told to start, and Gyrelle ends when told to stop.
+# window it hands over when told to start, the settings open meanwhile, and Gyrelle ends when
+# told to stop.
 # Usage: bash mate-screensaver.bash WORK_FOLDER
 set -euo pipefail
 work=$1
@@ -51,6 +52,16 @@ for _ in $(seq 50); do
 done
 xwininfo -children -id "$window" | grep -q '"ScreenSaver"' || fail "gyrelle drew outside the host's window"
 echo "mate-screensaver ran 'gyrelle /s' in its window $window, and it draws"
+
+# The copy in the host's window is the host's to count: meanwhile the settings open. (That a
+# full-screen saver still starts beside a hosted one, and only one, is e2e.embedded's.)
+gyrelle /c >"$work/dialog.log" 2>&1 &
+dialog=$!
+wait_for_titled_window "$dialog" Settings --pid "$dialog" >/dev/null
+kill -TERM "$dialog"
+wait_for_end "$dialog"
+[ -d "/proc/$saver" ] || fail "the host's gyrelle ended with the settings: $(cat "$work/mate.log")"
+echo "while the host runs it: the settings open"
 
 mate-screensaver-command --deactivate >/dev/null
 for _ in $(seq 100); do

@@ -28,6 +28,7 @@ namespace gyrelle::render {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -148,6 +149,9 @@ TEST_F(RunRender, HelpAndVersionGoToStandardOutput) {
     EXPECT_THAT(out.str(), StartsWith("Usage: gyrelle-render"));
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_THAT(out.str(), StartsWith("gyrelle-render 1."));
+    EXPECT_THAT(out.str(),
+                EndsWith("\nMIT License: free to use, change and share; it comes with no "
+                         "warranty.\n"));
     EXPECT_THAT(err.str(), IsEmpty());
 }
 

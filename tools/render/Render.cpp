@@ -6,6 +6,7 @@
 #include "render/FanOutSurface.h"
 #include "render/PointsSurface.h"
 #include "render/SvgSurface.h"
+#include "startup/CommandLine.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -168,7 +169,7 @@ int runRender(const std::vector<std::string_view>& args, std::ostream& out, std:
         out << usageText();
         return 0;
     case Command::Action::ShowVersion:
-        out << "gyrelle-render " << GYRELLE_VERSION << '\n';
+        out << "gyrelle-render " << GYRELLE_VERSION << '\n' << copyrightLines;
         return 0;
     case Command::Action::Fail:
         err << "gyrelle-render: " << command.error << "\nTry 'gyrelle-render --help'.\n";
