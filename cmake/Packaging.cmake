@@ -45,6 +45,27 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # gyrelle is linked there.
 install(FILES ${packaging_dir}/linux/gyrelle-screensaver.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers RENAME gyrelle.desktop)
+
+# The settings entry as software centres show it (AppStream), under the id the release
+# metadata gives; a build of no release gets the test builds' id, under a domain that cannot
+# exist. The date is the source's (SOURCE_DATE_EPOCH, as Debian's builds set it).
+if(NOT WIN32)
+    set(GYRELLE_APP_ID_OR_TEST "${GYRELLE_APP_ID}")
+    if("${GYRELLE_APP_ID_OR_TEST}" STREQUAL "")
+        set(GYRELLE_APP_ID_OR_TEST invalid.gyrelle.Gyrelle)
+    endif()
+    set(METAINFO_URLS "")
+    if(NOT "${GYRELLE_HOMEPAGE}" STREQUAL "")
+        string(APPEND METAINFO_URLS "  <url type=\"homepage\">${GYRELLE_HOMEPAGE}</url>\n")
+    endif()
+    if("${GYRELLE_BUGS}" MATCHES "^https://")
+        string(APPEND METAINFO_URLS "  <url type=\"bugtracker\">${GYRELLE_BUGS}</url>\n")
+    endif()
+    string(TIMESTAMP METAINFO_DATE "%Y-%m-%d" UTC)
+    set(metainfo ${CMAKE_BINARY_DIR}/${GYRELLE_APP_ID_OR_TEST}.metainfo.xml)
+    configure_file(${packaging_dir}/linux/gyrelle.metainfo.xml.in ${metainfo} @ONLY)
+    install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
 install(CODE "
     set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver\")
     file(MAKE_DIRECTORY \"\${folder}\")

@@ -2,10 +2,13 @@
 # by, and says whether it names a release. Sourced by scripts/package and
 # packaging/debian/generate.
 
-release_names=(GYRELLE_VERSION GYRELLE_MAINTAINER GYRELLE_HOMEPAGE GYRELLE_BUGS)
+release_names=(GYRELLE_VERSION GYRELLE_MAINTAINER GYRELLE_HOMEPAGE GYRELLE_BUGS GYRELLE_APP_ID)
 # Who a test build names: an address at a domain that cannot exist (RFC 2606's .invalid), so
 # that no one is named who did not agree and no mail reaches a stranger.
 release_test_maintainer="Gyrelle test build <test-build@gyrelle.invalid>"
+# The AppStream id of a test build: under the same domain that cannot exist (cmake/Release.cmake
+# gives builds it too).
+release_test_app_id="invalid.gyrelle.Gyrelle"
 
 # release_read FILE: sets the variables of release_names from FILE, or says what is wrong
 # with it on stderr and returns 1.
@@ -56,6 +59,23 @@ release_problems() {
     release_check GYRELLE_MAINTAINER '"Full Name <address>"' "$person"
     release_check GYRELLE_HOMEPAGE 'an https:// address' "$web"
     release_check GYRELLE_BUGS 'an https:// or mailto: address' "$web" "$mailto"
+    release_app_id_problems
+}
+
+# release_app_id_problems: says so when GYRELLE_APP_ID is no reverse-DNS name, or is under a
+# domain reserved for tests.
+release_app_id_problems() {
+    local rdns='^[a-z][a-z0-9-]*(\.[A-Za-z0-9_-]+)+$'
+    if [[ ! $GYRELLE_APP_ID =~ $rdns ]] || [[ $GYRELLE_APP_ID != *.*.* ]]; then
+        echo "GYRELLE_APP_ID is not a reverse-DNS name such as org.example.Gyrelle"
+        return 0
+    fi
+    local labels host= label
+    IFS=. read -ra labels <<<"$GYRELLE_APP_ID"
+    for label in "${labels[@]:0:${#labels[@]}-1}"; do
+        host=$label${host:+.$host}
+    done
+    ! release_reserved_host "$host" || echo "GYRELLE_APP_ID is under $host, a domain for tests"
 }
 
 # release_check NAME WHAT PATTERN...: says so when the variable NAME matches no PATTERN, or

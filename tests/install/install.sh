@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 source "$(dirname "$0")/../support/harness.bash"
 
-need_tools desktop-file-validate
+need_tools desktop-file-validate appstreamcli
 cmake --install "$build" --prefix "$work/plain" >"$work/log" 2>&1 || fail "$(cat "$work/log")"
 cmake --install "$build" --prefix "$prefix" --strip >"$work/log" 2>&1 || fail "$(cat "$work/log")"
 
@@ -30,6 +30,11 @@ desktop-file-validate "$entry" || fail "desktop entry not valid"
 grep -qx 'Icon=gyrelle' "$entry" || fail "desktop entry names no icon"
 grep -qx 'Exec=gyrelle /c' "$entry" || fail "desktop entry does not open the settings"
 grep -q '^Keywords=.*screensaver;' "$entry" || fail "desktop entry has no keywords to be found by"
+# What software centres show for it: a build of no release has the test builds' id.
+metainfo="$prefix/share/metainfo/invalid.gyrelle.Gyrelle.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$work/log" 2>&1 || fail "metainfo: $(cat "$work/log")"
+grep -q '<launchable type="desktop-id">gyrelle.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not name the settings entry"
 
 saver_entry="$prefix/share/applications/screensavers/gyrelle.desktop"
 desktop-file-validate "$saver_entry" >"$work/log" 2>&1 || fail "screen savers' entry: $(cat "$work/log")"

@@ -31,7 +31,7 @@ cleanup() {
     rm -rf "$work"
 } 2>/dev/null
 trap cleanup EXIT
-need_tools dpkg dpkg-deb lintian desktop-file-validate man Xvfb import convert identify \
+need_tools dpkg dpkg-deb lintian appstreamcli desktop-file-validate man Xvfb import convert identify \
     mate-screensaver mate-screensaver-command dbus-run-session
 mount -t tmpfs -o mode=755 gyrelle-run /run
 mkdir -m 700 -p "/run/user/$(id -u)"
@@ -83,6 +83,11 @@ for file in usr/bin/gyrelle usr/bin/gyrelle-render usr/libexec/xscreensaver/gyre
     usr/share/icons/hicolor/48x48/apps/gyrelle.png usr/share/icons/hicolor/scalable/apps/gyrelle.svg; do
     [ -e "$root/$file" ] || fail "/$file not installed"
 done
+# What software centres show: the metainfo under the package's app id, valid.
+metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+[ -e "${metainfo[0]}" ] || fail "no AppStream metainfo installed"
+appstreamcli validate --no-net "${metainfo[@]}" >"$work/appstream" 2>&1 ||
+    fail "metainfo: $(cat "$work/appstream")"
 [ "$(readlink -f "$root/usr/libexec/xscreensaver/gyrelle")" = "$root/usr/bin/gyrelle" ] ||
     fail "libexec/xscreensaver/gyrelle does not lead to /usr/bin/gyrelle"
 echo "installed: $(dpkg --root="$root" -L gyrelle | grep -c .) paths"

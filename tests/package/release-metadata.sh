@@ -18,8 +18,8 @@ trap 'rm -rf "$work"' EXIT
 tree=$work/tree
 version=$(sed -n '1s/^gyrelle (\([^)]*\)).*/\1/p' "$repo/debian/changelog.in")
 
-# make_tree VERSION MAINTAINER HOMEPAGE BUGS: a tree with the project's templates, generator
-# and licence, and that metadata.
+# make_tree VERSION MAINTAINER HOMEPAGE BUGS [APP_ID]: a tree with the project's templates,
+# generator and licence, and that metadata (an app id of a real domain unless given).
 make_tree() {
     rm -rf "$tree"
     mkdir -p "$tree/debian" "$tree/packaging/debian" "$tree/cmake"
@@ -29,10 +29,12 @@ make_tree() {
     cp "$repo/cmake/Release.cmake" "$tree/cmake/"
     cp "$repo/LICENSE" "$tree/"
     local name value
+    local app_id=${5-org.gyrelle.Gyrelle}
     for name in GYRELLE_VERSION GYRELLE_MAINTAINER GYRELLE_HOMEPAGE GYRELLE_BUGS; do
         value=$1 && shift
         echo "$name=\"$value\""
     done >"$tree/packaging/release.env"
+    echo "GYRELLE_APP_ID=\"$app_id\"" >>"$tree/packaging/release.env"
 }
 generate() { "$tree/packaging/debian/generate" "$tree" >"$work/out" 2>&1; }
 # What cmake/Release.cmake reads from the tree's metadata, in $work/out (a script's source
@@ -73,6 +75,14 @@ $person|https://www.example.com/gyrelle|$bugs|GYRELLE_HOMEPAGE is at www.example
 $person|$home||GYRELLE_BUGS is not an https:// or mailto: address
 $person|$home|mailto:bugs@lists.gyrelle.test|GYRELLE_BUGS is at lists.gyrelle.test, a domain
 EOF
+for app_id in "" gyrelle org.gyrelle invalid.gyrelle.Gyrelle com.example.Gyrelle; do
+    fail_case="app id $app_id"
+    make_tree "$version" "$person" "$home" "$bugs" "$app_id"
+    case $app_id in
+    *example* | invalid.*) refused "GYRELLE_APP_ID is under" ;;
+    *) refused "GYRELLE_APP_ID is not a reverse-DNS name" ;;
+    esac
+done
 fail_case="a changelog behind"
 make_tree 9.9.9 "$person" "$home" "$bugs"
 refused "add an entry for 9.9.9"
