@@ -33,7 +33,7 @@ build_and_test() {
     local steps='cmake --preset default -S "$0" -B "$1" >/dev/null &&
         cmake --build "$1" -j "$2" >/dev/null &&
         ctest --test-dir "$1" -j "$2" --output-on-failure >"$1.log" 2>&1 ||
-        { tail -n 60 "$1.log"; exit 1; }'
+        { grep -v "^ *Start \|Passed" "$1.log" | tail -n 150; exit 1; }'
     if [ "$mode" = read-only ]; then
         local as_root=()
         [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
