@@ -6,6 +6,7 @@
 # Under a headless sway, the config's swayidle line and the Wayland entry run it after a second
 # without input; a key ends it, and the next idle second brings it back.
 source "$(dirname "$0")/lib.bash" "$1"
+source "$(dirname "$0")/../support/sway.bash"
 need_tools desktop-file-validate gio gdbus dbus-daemon xautolock xprop pgrep sway swaymsg \
     swayidle wtype unshare /usr/bin/python3
 examples=$(cd "$(dirname "$0")/../../docs/autostart" && pwd)
@@ -162,34 +163,6 @@ stop_x
 unset DISPLAY
 export QT_QPA_PLATFORM=wayland
 
-# Starts a headless sway on config $1 in a runtime folder of its own. sway will not run as
-# root: a user namespace makes it an ordinary user, owning what we own.
-sway_runs=0
-start_sway() {
-    sway_runs=$((sway_runs + 1))
-    export XDG_RUNTIME_DIR="$work/runtime-$sway_runs"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    # sway would take these for its own sockets' names, or nest in the last sway.
-    unset SWAYSOCK WAYLAND_DISPLAY
-    unshare --user --map-user=1000 --map-group=1000 env WLR_BACKENDS=headless \
-        WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway --config "$1" >"$work/sway.log" 2>&1 &
-    sway=$!
-    started+=("$sway")
-    SWAYSOCK=
-    for _ in $(seq 100); do
-        SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null || true)
-        [ -n "$SWAYSOCK" ] && [ -S "$XDG_RUNTIME_DIR/wayland-1" ] && break
-        sleep 0.1
-    done
-    [ -n "$SWAYSOCK" ] || fail "sway did not start: $(cat "$work/sway.log")"
-    export SWAYSOCK WAYLAND_DISPLAY=wayland-1
-    # A keyboard from the start, as a desk has: a virtual one that appeared only with the key
-    # would reach a saver that had not yet taken the keyboard, and the key would be lost.
-    wtype -s 600000 &
-    keyboard=$!
-    started+=("$keyboard")
-}
-
 stop_sway() {
     kill -TERM "$sway" "$keyboard"
     wait "$sway" "$keyboard" || true
@@ -245,14 +218,14 @@ if [ "$GYRELLE_E2E_PRIVATE" != shared ]; then
     # sway's own user runs what its config starts: the same private home.
     give_home 1000 "$(password_home "$(id -u)")"
     shortened sway-config "timeout 600 'gyrelle /s'" "timeout 1 'gyrelle /s'"
-    start_sway "$work/sway-config"
+    start_sway "$work/sway-config" keyboard
     idle_key_idle
     stop_sway
     echo "sway config: swayidle runs the saver when idle, a key ends it, idle brings it back"
 fi
 
 shortened gyrelle-swayidle.desktop 'timeout 600 "gyrelle /s"' 'timeout 1 "gyrelle /s"'
-start_sway /dev/null
+start_sway /dev/null keyboard
 # swayidle says it has no login session to ask about idle inhibitors: that is not ours.
 gio launch "$work/gyrelle-swayidle.desktop" 2>>"$work/session.log"
 idle_key_idle

@@ -55,15 +55,6 @@ keys_counted() {
     grep -c '^KeyPress event' "$work/keys.log" || true
 }
 
-# Waits (at most 30 s) until window $1 holds the input focus.
-wait_for_focus() {
-    for _ in $(seq 150); do
-        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "window $1 never got the input focus"
-}
-
 # How the other window takes the focus: it opens (a window manager focuses a new window), a
 # taskbar activates it (_NET_ACTIVE_WINDOW), or, with no window manager, its program sets it.
 take_focus() {

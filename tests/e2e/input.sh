@@ -8,15 +8,6 @@ start_x 800x600x24
 mkdir -p "$HOME/.config"
 settings() { printf '%s\r\n' "$1" >"$HOME/.config/gyrelle.ini"; }
 
-# Waits (at most 30 s) until window $1 holds the input focus.
-wait_for_focus() {
-    for _ in $(seq 150); do
-        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.2
-    done
-    fail "window $1 never got the input focus"
-}
-
 # Opens a small window of another client; its id in $other.
 open_other() {
     xmessage -geometry 200x60+10+10 other 2>/dev/null &

@@ -76,3 +76,12 @@ wait_for_titled_window() {
     done
     fail "no window \"$title\" from process $pid"
 }
+
+# Waits (at most 30 s) until window $1 holds the input focus.
+wait_for_focus() {
+    for _ in $(seq 150); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.2
+    done
+    fail "window $1 never got the input focus"
+}
