@@ -5,6 +5,24 @@
 set(packaging_dir ${CMAKE_SOURCE_DIR}/packaging)
 
 if(WIN32)
+    # Who the installer names as publisher, and its copyright: LICENSE's holders and line.
+    file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright \\(c\\) " LIMIT_COUNT 1)
+    if(NOT copyright MATCHES "^Copyright \\(c\\) [0-9, -]+ ([^\"$`\\\\]+)$")
+        message(FATAL_ERROR "LICENSE: no \"Copyright (c) YEARS HOLDERS\" line NSIS can quote")
+    endif()
+    set(publisher ${CMAKE_MATCH_1})
+    # The read-me's links, after a blank line: only those the release names (none in a test
+    # build).
+    set(readme_links)
+    if(GYRELLE_HOMEPAGE)
+        string(APPEND readme_links "\nGyrelle's home page: ${GYRELLE_HOMEPAGE}")
+    endif()
+    if(GYRELLE_BUGS)
+        string(APPEND readme_links "\nReport a problem: ${GYRELLE_BUGS}")
+    endif()
+    if(readme_links)
+        set(readme_links "\n${readme_links}")
+    endif()
     configure_file(${packaging_dir}/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY
                    NEWLINE_STYLE CRLF)
     # Released without its symbols: about half the size.
@@ -12,8 +30,11 @@ if(WIN32)
     add_custom_target(windows-release
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/release
         COMMAND ${CMAKE_STRIP} -o ${stripped} $<TARGET_FILE:gyrelle>
-        COMMAND ${packaging_dir}/windows/release.sh ${stripped}
-                ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_SOURCE_DIR}/data/icons/gyrelle.ico
+        COMMAND ${CMAKE_COMMAND} -E env GYRELLE_PUBLISHER=${publisher}
+                GYRELLE_COPYRIGHT=${copyright} GYRELLE_HOMEPAGE=${GYRELLE_HOMEPAGE}
+                GYRELLE_BUGS=${GYRELLE_BUGS}
+                ${packaging_dir}/windows/release.sh ${stripped} ${CMAKE_BINARY_DIR}/README.txt
+                ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/data/icons/gyrelle.ico
                 ${packaging_dir}/windows/gyrelle.nsi ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/dist
         DEPENDS gyrelle VERBATIM)
     return()
