@@ -362,23 +362,13 @@ TEST_F(RunRender, AnotherUsersLinkInASharedFolderIsNotFollowed) {
 TEST_F(RunRender, APartFileStaysWhileItsRunIsRunning) {
     using namespace std::chrono_literals;
     using namespace gyrelle::testing;
-    const std::string here = thisSystem();
-    ASSERT_FALSE(here.empty()) << "Linux names its boots";
+    ASSERT_FALSE(thisSystem().empty()) << "Linux names its boots";
     if (geteuid() == 0) {
         ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
     }
-    const pid_t running = getpid(); // root's, when the run is nobody's
-    const pid_t ended = anEndedProcess();
     const auto part = [](const std::string& tag) { return ".gyrelle-render-a1-" + tag + ".part"; };
-    const std::vector<std::string> kept = writeLeftovers(
-        {
-            {part(tagOf(here, running)), 72h, false},
-            {part(tagOf(here, init)), 0h, false},
-            {part(tagOf(here, ended)), 0h, true},
-            {part(tagOf(anotherSystem, running)), 25h, true},
-            {part(tagOf(anotherSystem, ended)), 23h, false},
-        },
-        {"out.svg"});
+    const std::vector<std::string> kept =
+        writeLeftovers(livenessRows<Leftover>(part, 24h), {"out.svg"});
     EXPECT_TRUE(inChildAsUnprivilegedUser([&] {
         return run({"--seed", "1", "--svg", path("out.svg")}) == 0;
     }));

@@ -194,20 +194,10 @@ TEST_F(SettingsFileProtected, AFolderThatCannotBeFlushedStillGetsTheNewLine) {
 TEST_F(SettingsFileProtected, ASaveKeepsTheNewFilesOfWritersStillRunning) {
     using namespace std::chrono_literals;
     using namespace gyrelle::testing;
-    const std::string here = thisSystem();
-    ASSERT_FALSE(here.empty()) << "Linux names its boots";
-    const pid_t running = getpid(); // root's, when the save is nobody's
-    const pid_t ended = anEndedProcess();
+    ASSERT_FALSE(thisSystem().empty()) << "Linux names its boots";
     const auto name = [](const std::string& tag) { return ".gyrelle-5e1007b5-" + tag + ".tmp"; };
-    const std::vector<std::string> kept = writeLeftovers(
-        {
-            {name(tagOf(here, running)), 24h, false},
-            {name(tagOf(here, init)), 0min, false},
-            {name(tagOf(here, ended)), 0min, true},
-            {name(tagOf(anotherSystem, running)), 11min, true},
-            {name(tagOf(anotherSystem, ended)), 9min, false},
-        },
-        {"gyrelle.ini"});
+    const std::vector<std::string> kept =
+        writeLeftovers(livenessRows<Leftover>(name, 10min), {"gyrelle.ini"});
     EXPECT_TRUE(inChildAsUnprivilegedUser([this] { return savers(defaultSettings(), file()).ok; }));
     EXPECT_EQ(entries(), kept);
 }

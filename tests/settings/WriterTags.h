@@ -6,10 +6,12 @@
 #include "platform/SettingsFileSystem.h"
 
 #include <charconv>
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace gyrelle::testing {
 
@@ -40,5 +42,25 @@ inline pid_t anEndedProcess() {
 
 // A process every system has and no unprivileged user owns: asking after it answers EPERM.
 inline constexpr pid_t init = 1;
+
+// The rule every kind of temporary file follows, as rows {name, age, removed} of a table of
+// leftovers named by `nameOf`: a file of a writer running here stays however old (this
+// process's, and init's, which answers EPERM), one of a writer ended here goes however new,
+// and another system's goes only once older than `leftOverAfter`. Run as an unprivileged
+// user, so that this process is another user's.
+template <typename Row, typename Name>
+std::vector<Row> livenessRows(Name nameOf, std::chrono::minutes leftOverAfter) {
+    using namespace std::chrono_literals;
+    const std::string here = thisSystem();
+    const pid_t running = getpid();
+    const pid_t ended = anEndedProcess();
+    return {
+        {nameOf(tagOf(here, running)), leftOverAfter + 24h, false},
+        {nameOf(tagOf(here, init)), 0min, false},
+        {nameOf(tagOf(here, ended)), 0min, true},
+        {nameOf(tagOf(anotherSystem, running)), leftOverAfter + 1min, true},
+        {nameOf(tagOf(anotherSystem, ended)), leftOverAfter - 1min, false},
+    };
+}
 
 } // namespace gyrelle::testing
