@@ -19,7 +19,7 @@ open_other() {
 expect_running() {
     sleep 1
     kill -0 "$1" 2>/dev/null || fail "the saver ended"
-    xdotool search --onlyvisible --pid "$1" --name '^ScreenSaver$' >/dev/null 2>&1 ||
+    xdotool search --all --onlyvisible --pid "$1" --name '^ScreenSaver$' >/dev/null 2>&1 ||
         fail "the saver's window went"
 }
 
@@ -59,10 +59,10 @@ start /s
 saver=$last
 first=$(wait_for_window "$saver")
 for _ in $(seq 150); do
-    [ "$(xdotool search --onlyvisible --pid "$saver" --name '^ScreenSaver$' | wc -l)" -eq 2 ] && break
+    [ "$(xdotool search --all --onlyvisible --pid "$saver" --name '^ScreenSaver$' | wc -l)" -eq 2 ] && break
     sleep 0.2
 done
-second=$(xdotool search --onlyvisible --pid "$saver" --name '^ScreenSaver$' | grep -vx "$first") ||
+second=$(xdotool search --all --onlyvisible --pid "$saver" --name '^ScreenSaver$' | grep -vx "$first") ||
     fail "no second window"
 wait_for_focus "$first"
 xdotool windowfocus "$second"

@@ -21,7 +21,7 @@ unset QT_QPA_PLATFORM
 
 wait_for_dialog() {
     for _ in $(seq 150); do
-        xdotool search --onlyvisible --pid "$1" --name '^Settings$' >/dev/null 2>&1 && return 0
+        xdotool search --all --onlyvisible --pid "$1" --name '^Settings$' >/dev/null 2>&1 && return 0
         kill -0 "$1" 2>/dev/null || fail "gyrelle /c ended without showing the dialog"
         sleep 0.2
     done

@@ -9,7 +9,7 @@ start_x_small
 # The sizes of the visible saver windows of process $1, sorted: "1280x720+0+0 ...".
 window_sizes() {
     local id geometry
-    for id in $(xdotool search --onlyvisible --pid "$1" --name '^ScreenSaver$' 2>/dev/null); do
+    for id in $(xdotool search --all --onlyvisible --pid "$1" --name '^ScreenSaver$' 2>/dev/null); do
         # A window closed since the search (the saver replaces its windows) is passed over.
         geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) && [ -n "$geometry" ] || continue
         eval "$geometry"

@@ -18,7 +18,7 @@ expect_running() {
 # Waits (at most 30 s) for a visible window of saver $1, failing as expect_running does.
 wait_for_saver() {
     for _ in $(seq 150); do
-        xdotool search --onlyvisible --pid "$1" --name '^ScreenSaver$' >/dev/null 2>&1 && return 0
+        xdotool search --all --onlyvisible --pid "$1" --name '^ScreenSaver$' >/dev/null 2>&1 && return 0
         expect_running "$1" "$2"
         sleep 0.2
     done

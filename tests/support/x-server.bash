@@ -65,11 +65,13 @@ start_x_small() {
 
 # Waits (at most 30 s) for a visible window titled $2 while process $1 runs, and prints its
 # id; further arguments narrow xdotool's search (--pid, where the window's owner is known).
+# --all: on its own xdotool takes a window that meets any one condition, so another
+# process's window of the same title would do.
 wait_for_titled_window() {
     local pid=$1 title=$2 id
     shift 2
     for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible "$@" --name "^$title\$" 2>/dev/null | head -n1 || true)
+        id=$(xdotool search --all --onlyvisible "$@" --name "^$title\$" 2>/dev/null | head -n1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         kill -0 "$pid" 2>/dev/null || fail "process $pid ended without showing \"$title\""
         sleep 0.2
