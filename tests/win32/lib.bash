@@ -21,7 +21,8 @@ cleanup() {
     for pid in "${started[@]}"; do
         kill -KILL "$pid" 2>/dev/null || true
     done
-    wait "${started[@]}" 2>/dev/null || true
+    # With no pid, wait would wait for every child, the X server among them.
+    [ ${#started[@]} -eq 0 ] || wait "${started[@]}" 2>/dev/null || true
     # Only these tests use this prefix, one at a time: the next starts on a fresh desktop.
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
