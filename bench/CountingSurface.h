@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DrawingSurface.h"
+#include "ports/DrawingSurface.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "Patterns.h"
 
-#include "platform/ClockRandomSource.h"
+#include "pattern/ClockRandomSource.h"
 #include "platform/qt/QtSaver.h"
 #include "startup/Module11.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pattern/PatternParams.h"
-#include "platform/DrawingSurface.h"
+#include "ports/DrawingSurface.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogControls.h"
+#include "ports/DialogControls.h"
 
 namespace gyrelle {
 

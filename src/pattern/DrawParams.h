@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pattern/PatternParams.h"
-#include "platform/RandomSource.h"
+#include "ports/RandomSource.h"
 #include "settings/Settings.h"
 
 namespace gyrelle {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Cursor.h"
-#include "platform/DrawingSurface.h"
-#include "platform/ProcessServices.h"
-#include "platform/RandomSource.h"
+#include "ports/Cursor.h"
+#include "ports/DrawingSurface.h"
+#include "ports/ProcessServices.h"
+#include "ports/RandomSource.h"
 #include "settings/Settings.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pattern/ClockRandomSource.h"
 #include "pattern/Tick.h"
-#include "platform/ClockRandomSource.h"
 
 #include <cstdint>
 

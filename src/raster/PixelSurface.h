@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DrawingSurface.h"
+#include "ports/DrawingSurface.h"
 #include "raster/ChangeTracker.h"
 #include "raster/CoverageMask.h"
 #include "raster/Point.h"

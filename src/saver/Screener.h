@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Cursor.h"
-#include "platform/DrawingSurface.h"
-#include "platform/ProcessServices.h"
-#include "platform/RandomSource.h"
-#include "platform/Timer.h"
+#include "ports/Cursor.h"
+#include "ports/DrawingSurface.h"
+#include "ports/ProcessServices.h"
+#include "ports/RandomSource.h"
+#include "ports/Timer.h"
 #include "saver/Displays.h"
 #include "startup/Module11.h"
 

@@ -1,6 +1,6 @@
 #include "settings/Leftovers.h"
 
-#include "platform/SettingsFileSystem.h"
+#include "ports/SettingsFileSystem.h"
 
 #include <array>
 #include <charconv>

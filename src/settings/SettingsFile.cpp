@@ -1,6 +1,6 @@
 #include "settings/SettingsFile.h"
 
-#include "platform/SettingsFileSystem.h"
+#include "ports/SettingsFileSystem.h"
 #include "settings/Leftovers.h"
 #include "settings/SettingsFormat.h"
 

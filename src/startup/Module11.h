@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProcessServices.h"
+#include "ports/ProcessServices.h"
 #include "settings/Settings.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "pattern/Tick.h"
 
-#include "platform/ClockRandomSource.h"
+#include "pattern/ClockRandomSource.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingSurface.h"
 #include "support/ScriptedRandom.h"

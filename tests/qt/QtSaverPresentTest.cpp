@@ -3,7 +3,7 @@
 // and repaints of the whole window.
 #include "platform/qt/QtSaver.h"
 
-#include "platform/ClockRandomSource.h"
+#include "pattern/ClockRandomSource.h"
 #include "support/FakePlatform.h"
 #include "support/SaverPictures.h"
 #include "support/TemporaryFolder.h"

@@ -1,8 +1,8 @@
 #include "render/Render.h"
 
+#include "pattern/ClockRandomSource.h"
 #include "pattern/Teeth.h"
 #include "pattern/Tick.h"
-#include "platform/ClockRandomSource.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingSurface.h"
 #include "support/ScriptedRandom.h"

@@ -3,7 +3,7 @@
 // The tags a temporary file's name carries, for tables of leftovers that name processes alive
 // or ended, on this running system or on another.
 
-#include "platform/SettingsFileSystem.h"
+#include "ports/SettingsFileSystem.h"
 
 #include <charconv>
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/DialogControls.h"
-#include "platform/DialogWindow.h"
-#include "platform/MessageBoxService.h"
+#include "ports/DialogControls.h"
+#include "ports/DialogWindow.h"
+#include "ports/MessageBoxService.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Cursor.h"
-#include "platform/ProcessServices.h"
+#include "ports/Cursor.h"
+#include "ports/ProcessServices.h"
 
 #include <string>
 #include <string_view>

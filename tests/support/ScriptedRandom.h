@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RandomSource.h"
+#include "ports/RandomSource.h"
 
 #include <cstddef>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // Which process on which running system wrote a temporary file. A process id means something
 // only within its kernel's boot and its pid namespace (a sandbox sharing the home has its
 // own), so the tag carries both, hashed, before the id.
-#include "platform/SettingsFileSystem.h"
+#include "ports/SettingsFileSystem.h"
 
 #include <array>
 #include <cerrno>

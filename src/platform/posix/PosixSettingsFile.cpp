@@ -1,8 +1,8 @@
 // The POSIX side of the settings file: reading that never blocks, and a replacement that is
 // exclusive, flushed and atomic, and that signals cannot cut short.
-#include "platform/SettingsFileSystem.h"
 #include "platform/posix/EndingSignals.h"
 #include "platform/posix/PosixFile.h"
+#include "ports/SettingsFileSystem.h"
 
 #include <cerrno>
 #include <fcntl.h>

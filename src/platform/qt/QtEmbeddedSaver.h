@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Cursor.h"
 #include "platform/qt/QtHostWindow.h"
 #include "platform/qt/QtImageSurface.h"
 #include "platform/qt/QtTimer.h"
+#include "ports/Cursor.h"
 #include "saver/Screener.h"
 
 #include <QImage>

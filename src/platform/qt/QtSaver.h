@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ClockRandomSource.h"
+#include "pattern/ClockRandomSource.h"
 #include "platform/qt/QtCursor.h"
 #include "platform/qt/QtImageSurface.h"
 #include "platform/qt/QtSaverScreen.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Timer.h"
+#include "ports/Timer.h"
 
 #include <QTimer>
 

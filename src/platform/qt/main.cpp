@@ -1,4 +1,4 @@
-#include "platform/ClockRandomSource.h"
+#include "pattern/ClockRandomSource.h"
 #include "platform/posix/PosixProcess.h"
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtEmbeddedSaver.h"

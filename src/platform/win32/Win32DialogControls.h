@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/DialogControls.h"
-#include "platform/DialogWindow.h"
-#include "platform/MessageBoxService.h"
 #include "platform/win32/Win32.h"
+#include "ports/DialogControls.h"
+#include "ports/DialogWindow.h"
+#include "ports/MessageBoxService.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ProcessServices.h"
 #include "platform/win32/Win32.h"
+#include "ports/ProcessServices.h"
 
 #include <filesystem>
 #include <string>

@@ -1,8 +1,8 @@
 // The Win32 side of the settings file. The C runtime's exclusive open and the standard
 // library's symbolic links do not work here, so the file is made, flushed and moved into
 // place with the system's own calls.
-#include "platform/SettingsFileSystem.h"
 #include "platform/win32/Win32.h"
+#include "ports/SettingsFileSystem.h"
 
 namespace gyrelle {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Timer.h"
 #include "platform/win32/Win32.h"
+#include "ports/Timer.h"
 
 namespace gyrelle {
 

@@ -1,4 +1,4 @@
-#include "platform/ClockRandomSource.h"
+#include "pattern/ClockRandomSource.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Dialog.h"

@@ -4,7 +4,7 @@
 //       failure on standard error; exits with the number that failed, at most 100.
 //   gyrelle_save_writer hold FOLDER: makes a save's new file in FOLDER as a save under way
 //       would, says its name on standard output, and waits to be ended.
-#include "platform/SettingsFileSystem.h"
+#include "ports/SettingsFileSystem.h"
 #include "settings/SettingsFile.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/SettingsFileSystem.h"
+#include "ports/SettingsFileSystem.h"
 
 namespace gyrelle {
 namespace {

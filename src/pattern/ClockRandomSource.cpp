@@ -1,4 +1,4 @@
-#include "platform/ClockRandomSource.h"
+#include "pattern/ClockRandomSource.h"
 
 #include <chrono>
 
