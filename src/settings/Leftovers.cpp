@@ -1,3 +1,5 @@
+// The temporary files beside a target: fresh names tagged with this process, and the removal
+// of those whose writer has ended.
 #include "settings/Leftovers.h"
 
 #include "ports/SettingsFileSystem.h"

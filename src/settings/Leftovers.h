@@ -1,3 +1,5 @@
+// The temporary files that saves and renders write beside their targets: their names, and the
+// rule for removing those that ended writers left behind.
 #pragma once
 
 #include <chrono>
