@@ -12,6 +12,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace gyrelle {
 namespace {
@@ -215,6 +217,29 @@ TEST_F(UserLockTest, TheLockFileIsTheUsersAloneAndAnOpenOneIsMended) {
     UserLock again;
     EXPECT_FALSE(again.acquire(file, held));
     EXPECT_FALSE(held);
+}
+
+// The process keeps its locks in a list that moves them: a lock moved on is held still, by its
+// new owner alone, and goes with it.
+TEST_F(UserLockTest, AMovedLockIsHeldUntilItsLastOwnerEnds) {
+    const fs::path file = folder / "gyrelle.lock";
+    const auto heldByAnother = [&file] {
+        UserLock other;
+        bool held = false;
+        return !other.acquire(file, held) && held;
+    };
+    std::vector<UserLock> locks;
+    {
+        UserLock lock;
+        bool held = true;
+        ASSERT_FALSE(lock.acquire(file, held));
+        ASSERT_FALSE(held);
+        locks.push_back(std::move(lock));
+        UserLock second = std::move(locks.back());
+        locks.clear(); // the moved-from owners end first
+        EXPECT_TRUE(heldByAnother());
+    }
+    EXPECT_FALSE(heldByAnother());
 }
 
 TEST_F(UserLockTest, ALockFileOfAnotherUsersIsRefused) {

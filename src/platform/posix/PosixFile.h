@@ -1,3 +1,4 @@
+// The POSIX file calls that the settings file and the render tool's outputs share.
 #pragma once
 
 // What the settings file and the render tool's outputs share of the POSIX file calls: the
@@ -15,20 +16,25 @@ namespace gyrelle {
 // The reason the system gave for the call that just failed (errno).
 std::error_code lastError();
 
-// Closes on every way out of a scope.
+// Owns one descriptor (or none: -1, as a failed open gives) and closes it once, on every way
+// out of a scope; a move hands it on.
 class FileDescriptor {
 public:
+    FileDescriptor() = default;
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
+    bool isOpen() const { return fd_ >= 0; }
     int get() const { return fd_; }
     // The close is checked: a write can still fail there. Closing twice is no error.
     std::error_code close();
 
 private:
-    int fd_;
+    int fd_ = -1;
 };
 
 // Writes all of `text`, carrying on after a signal cuts a write short.

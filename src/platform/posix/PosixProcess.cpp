@@ -1,6 +1,8 @@
+// The POSIX process services: the per-user lock, the arguments, the end and its signals.
 #include "platform/posix/PosixProcess.h"
 
 #include "platform/posix/EndingSignals.h"
+#include "platform/posix/UserEntry.h"
 #include "settings/SettingsPath.h"
 
 #include <atomic>
@@ -9,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -32,13 +35,14 @@ std::string joinArguments(int argc, char** argv) {
     return text;
 }
 
-const char* homeFolder() {
+// HOME, else the password database's home.
+std::string homeFolder() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') {
         return home;
     }
-    const passwd* entry = getpwuid(getuid());
-    return entry != nullptr ? entry->pw_dir : nullptr;
+    const std::optional<std::filesystem::path> entered = passwordHome(getuid());
+    return entered ? entered->string() : std::string();
 }
 
 // Runs on the signal watcher's thread, outside every deferral.
@@ -98,7 +102,7 @@ void PosixProcess::endProgram() {
 
 std::filesystem::path PosixProcess::settingsPath() const {
     const std::filesystem::path path =
-        linuxSettingsPath(std::getenv("XDG_CONFIG_HOME"), homeFolder());
+        linuxSettingsPath(std::getenv("XDG_CONFIG_HOME"), homeFolder().c_str());
     if (!path.empty()) {
         std::error_code ignored; // the loader falls back to the defaults if this fails
         std::filesystem::create_directories(path.parent_path(), ignored);

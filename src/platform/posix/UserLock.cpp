@@ -1,12 +1,13 @@
+// The per-user lock: where its files go, which folders may hold them, and the flock itself.
 #include "platform/posix/UserLock.h"
 
 #include "platform/posix/PosixFile.h"
+#include "platform/posix/UserEntry.h"
 
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -44,24 +45,6 @@ public:
 bool isNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '-';
-}
-
-// The password database's entry for `user`, copied out of its buffer.
-struct UserEntry {
-    std::string name;
-    std::string home;
-    gid_t group = 0;
-};
-
-std::optional<UserEntry> userEntry(uid_t user) {
-    std::array<char, 16384> buffer{};
-    passwd entry = {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
-        return std::nullopt;
-    }
-    return UserEntry{entry.pw_name != nullptr ? entry.pw_name : "",
-                     entry.pw_dir != nullptr ? entry.pw_dir : "", entry.pw_gid};
 }
 
 // A group of the user's alone, as user-private-group systems make one for each user.
@@ -190,11 +173,7 @@ std::error_code checkPrivateFolder(const fs::path& folder, uid_t user) {
 }
 
 LockFolders lockFoldersOf(uid_t user) {
-    LockFolders folders{std::nullopt, "/run/user/" + std::to_string(user), "/tmp"};
-    if (const auto entry = userEntry(user); entry && !entry->home.empty()) {
-        folders.home = entry->home;
-    }
-    return folders;
+    return {passwordHome(user), "/run/user/" + std::to_string(user), "/tmp"};
 }
 
 std::error_code lockFilesIn(const LockFolders& folders, uid_t user, std::string_view hostName,
@@ -226,32 +205,22 @@ std::error_code userLockFiles(uid_t user, std::vector<fs::path>& files) {
     return lockFilesIn(lockFoldersOf(user), user, host, files);
 }
 
-UserLock::~UserLock() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-UserLock::UserLock(UserLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
 std::error_code UserLock::acquire(const fs::path& file, bool& heldElsewhere) {
     heldElsewhere = false;
     // The file is never removed: removing it would let a third copy lock a fresh file. Open
     // for writing, as NFS needs for an exclusive lock; a home mounted read-only is locked
     // through the file it has.
     constexpr int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(file.c_str(), O_RDWR | flags, userAlone);
-    if (fd < 0 && errno == EROFS) {
-        fd = ::open(file.c_str(), O_RDONLY | flags, userAlone);
+    FileDescriptor opened(::open(file.c_str(), O_RDWR | flags, userAlone));
+    if (!opened.isOpen() && errno == EROFS) {
+        opened = FileDescriptor(::open(file.c_str(), O_RDONLY | flags, userAlone));
     }
-    if (fd < 0) {
+    if (!opened.isOpen()) {
         return lastError();
     }
-    const std::error_code error = lockOpenFile(fd, heldElsewhere);
-    if (error || heldElsewhere) {
-        ::close(fd);
-    } else {
-        fd_ = fd;
+    const std::error_code error = lockOpenFile(opened.get(), heldElsewhere);
+    if (!error && !heldElsewhere) {
+        file_ = std::move(opened);
     }
     return error;
 }

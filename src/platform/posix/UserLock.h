@@ -1,4 +1,7 @@
+// The per-user lock that lets one copy run at a time: its files, their folders and the lock.
 #pragma once
+
+#include "platform/posix/PosixFile.h"
 
 #include <filesystem>
 #include <optional>
@@ -29,7 +32,7 @@ std::string lockFileName(std::string_view hostName);
 
 // The folders a user's locks may live in.
 struct LockFolders {
-    std::optional<std::filesystem::path> home; // the password database's, when it names one
+    std::optional<std::filesystem::path> home; // the password database's (passwordHome)
     std::filesystem::path runtime;             // the user's runtime folder on this machine
     std::filesystem::path sharedTemporary;     // /tmp, for a user with neither
 };
@@ -58,8 +61,7 @@ std::error_code checkPrivateFolder(const std::filesystem::path& folder, uid_t us
 class UserLock {
 public:
     UserLock() = default;
-    ~UserLock();
-    UserLock(UserLock&& other) noexcept;
+    UserLock(UserLock&& other) noexcept = default;
     UserLock& operator=(UserLock&&) = delete;
     UserLock(const UserLock&) = delete;
     UserLock& operator=(const UserLock&) = delete;
@@ -70,7 +72,7 @@ public:
     std::error_code acquire(const std::filesystem::path& file, bool& heldElsewhere);
 
 private:
-    int fd_ = -1;
+    FileDescriptor file_; // open while the lock is held
 };
 
 } // namespace gyrelle
