@@ -3,6 +3,7 @@
 #include "platform/posix/EndingSignals.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -13,14 +14,22 @@ std::mutex deferralMutex;
 std::condition_variable deferralsEnded;
 int openDeferrals = 0; // guarded by deferralMutex
 
+// The rule for an ending signal ignored at start. A program started under nohup keeps SIGHUP
+// ignored: its user asked it to outlive the terminal. SIGINT says no such thing: a shell
+// starts every background job with it ignored (an idle daemon's saver among them), and
+// SIGTERM is how a daemon stops us; both are taken whatever we inherited.
+bool staysIgnored(int signal) {
+    struct sigaction old = {};
+    sigaction(signal, nullptr, &old);
+    return signal == SIGHUP && old.sa_handler == SIG_IGN;
+}
+
 sigset_t waitedSignals() {
     sigset_t set;
     sigemptyset(&set);
     for (const int signal : endingSignals) {
-        struct sigaction old = {};
-        sigaction(signal, nullptr, &old);
-        // Blocked, an ignored signal would be kept pending and taken by the watcher.
-        if (signal != SIGHUP || old.sa_handler != SIG_IGN) {
+        // Blocked, even an ignored signal is kept pending and taken by the watcher.
+        if (!staysIgnored(signal)) {
             sigaddset(&set, signal);
         }
     }
@@ -49,6 +58,16 @@ void watchEndingSignals(void (*action)(int signal)) {
         return true;
     }();
     (void)started;
+}
+
+void endBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    std::raise(signal); // delivered to this thread as the call returns, ending the process
+    std::_Exit(128 + signal);
 }
 
 EndingSignalsDeferred::EndingSignalsDeferred() {

@@ -1,81 +1,50 @@
+// The files an ending signal removes, on the ending signals' own thread, before the program
+// ends by that signal.
 #include "platform/posix/RemoveOnSignal.h"
 
 #include "platform/posix/EndingSignals.h"
 
-#include <array>
-#include <csignal>
+#include <algorithm>
+#include <cstddef>
+#include <mutex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace gyrelle {
 namespace {
 
-constexpr std::size_t slotCount = 8;
+// As many outputs as the render tool writes at once, and then some.
+constexpr std::size_t maxFiles = 8;
 
-// Changed only with the ending signals blocked; the handler reads `slots` alone.
-std::array<std::string, slotCount> owned;
-std::array<const char* volatile, slotCount> slots{};
+std::mutex filesMutex;
+std::vector<std::string> files; // guarded by filesMutex
 
-extern "C" void removeThenEnd(int signal) {
-    for (const char* path : slots) {
-        if (path != nullptr) {
-            ::unlink(path);
+void removeThenEnd(int signal) {
+    {
+        const std::lock_guard lock(filesMutex);
+        for (const std::string& file : files) {
+            ::unlink(file.c_str());
         }
     }
-    ::signal(signal, SIG_DFL);
-    ::raise(signal); // delivered as the handler returns, ending the program by the signal
-}
-
-sigset_t endingSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : endingSignals) {
-        sigaddset(&set, signal);
-    }
-    return set;
-}
-
-void installOnce() {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    struct sigaction action = {};
-    action.sa_handler = &removeThenEnd;
-    action.sa_mask = endingSet();
-    for (const int signal : endingSignals) {
-        struct sigaction old = {};
-        sigaction(signal, nullptr, &old);
-        if (old.sa_handler != SIG_IGN) {
-            sigaction(signal, &action, nullptr);
-        }
-    }
+    endBySignal(signal);
 }
 
 } // namespace
 
 bool removeOnEndingSignal(const std::filesystem::path& path) {
-    const EndingSignalsDeferred deferred;
-    installOnce();
-    for (std::size_t i = 0; i < slotCount; ++i) {
-        if (slots[i] == nullptr) {
-            owned[i] = path.string();
-            slots[i] = owned[i].c_str();
-            return true;
-        }
+    watchEndingSignals(&removeThenEnd);
+    const std::lock_guard lock(filesMutex);
+    if (files.size() == maxFiles) {
+        return false;
     }
-    return false;
+    files.push_back(path.string());
+    return true;
 }
 
 void keepOnEndingSignal(const std::filesystem::path& path) {
-    const EndingSignalsDeferred deferred;
-    for (std::size_t i = 0; i < slotCount; ++i) {
-        if (slots[i] != nullptr && owned[i] == path.string()) {
-            slots[i] = nullptr;
-            owned[i].clear();
-        }
-    }
+    const std::lock_guard lock(filesMutex);
+    std::erase(files, path.string());
 }
 
 } // namespace gyrelle

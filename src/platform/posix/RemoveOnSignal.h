@@ -1,3 +1,4 @@
+// The files an ending signal removes before the program ends by it.
 #pragma once
 
 #include <filesystem>
@@ -5,9 +6,10 @@
 namespace gyrelle {
 
 // Files that must not outlive the program should SIGINT, SIGTERM or SIGHUP end it: the signal
-// removes them, then ends the program as it would have. A signal ignored by whoever started us
-// stays ignored. At most a handful of files at once; beyond that, `removeOnEndingSignal` says
-// no by returning false.
+// removes them, then ends the program as it would have. The first file installs the ending
+// signals (watchEndingSignals, with its rule for a signal ignored at start), so it must come
+// before any other thread starts. At most a handful of files at once; beyond that,
+// `removeOnEndingSignal` says no by returning false.
 bool removeOnEndingSignal(const std::filesystem::path& path);
 // The file is ours to keep (or already gone): a signal leaves it alone.
 void keepOnEndingSignal(const std::filesystem::path& path);
