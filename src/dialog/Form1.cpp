@@ -1,7 +1,9 @@
+// The settings dialog's handlers: the sliders, the buttons, every way of leaving and its save.
 #include "dialog/Form1.h"
 
 #include "dialog/Form1Design.h"
 #include "dialog/SliderScale.h"
+#include "ports/SettingsFileSystem.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFormat.h"
 
@@ -111,8 +113,8 @@ void Form1::saveAndEnd(bool someoneThere) {
     }
     left_ = true;
     const SaveResult result = savers(settings_, settingsPath_);
-    if (!result.ok) {
-        const SaveReport report = saveReport(result, settingsPath_);
+    if (!result.ok()) {
+        const SaveReport report = saveReport(result);
         if (someoneThere) {
             reportShowing_ = report.line;
             controls_.messageBox.show(report.text, report.title);
@@ -140,23 +142,23 @@ std::string summaryText(const Settings& settings) {
            "# Before Erasing=" + summaryNumber(settings.patternsBeforeErase);
 }
 
-SaveReport saveReport(const SaveResult& result, const std::filesystem::path& path) {
-    if (path.empty()) {
+SaveReport saveReport(const SaveResult& result) {
+    if (result.error == SettingsFileError::noPlace) {
         return {"Gyrelle: settings not saved",
                 "The settings cannot be saved: there is no place for the settings file.",
                 "the settings cannot be saved: there is no place for the settings file"};
     }
+    const std::string cause = result.path.string() + ": " + result.error.message();
     if (result.replaced) {
         return {"Gyrelle: settings saved, not yet safe",
                 "The settings were saved, but the system could not make sure they are on disk: "
                 "they may be lost if the power fails soon.\n\n" +
-                    result.error,
-                "the settings were saved but may not survive a power cut: " + result.error};
+                    cause,
+                "the settings were saved but may not survive a power cut: " + cause};
     }
-    return {
-        "Gyrelle: settings not saved",
-        "The settings could not be saved; the settings file was left as it was.\n\n" + result.error,
-        "the settings could not be saved, the settings file was left as it was: " + result.error};
+    return {"Gyrelle: settings not saved",
+            "The settings could not be saved; the settings file was left as it was.\n\n" + cause,
+            "the settings could not be saved, the settings file was left as it was: " + cause};
 }
 
 } // namespace gyrelle

@@ -1,3 +1,4 @@
+// The settings dialog's handlers (Form1), the events that call them, and what it reports.
 #pragma once
 
 #include "ports/DialogControls.h"
@@ -92,14 +93,14 @@ std::string summaryText(const Settings& settings);
 inline constexpr const char* summaryTitle = "Gyrelle";
 
 // What a failed save tells the user before the program ends: a box's title and text, or one
-// line, for a save of `path`. A line that was written but whose folder could not be flushed is
-// saved, though it may not survive a power cut; otherwise the old file is as it was. With no
-// path there was no place to save.
+// line, each naming the file and the system's reason. A line that was written but whose
+// folder could not be flushed is saved, though it may not survive a power cut; otherwise the
+// old file is as it was. With no place for the file there is nothing to name.
 struct SaveReport {
     std::string title;
     std::string text;
     std::string line;
 };
-SaveReport saveReport(const SaveResult& result, const std::filesystem::path& path);
+SaveReport saveReport(const SaveResult& result);
 
 } // namespace gyrelle

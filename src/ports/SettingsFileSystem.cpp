@@ -1,3 +1,4 @@
+// The settings file's own error reasons, as messages.
 #include "ports/SettingsFileSystem.h"
 
 namespace gyrelle {
@@ -15,6 +16,8 @@ public:
             return "The file is read-only";
         case SettingsFileError::tooLarge:
             return "File too large";
+        case SettingsFileError::noPlace:
+            return "there is no place for the settings file";
         }
         return "Unknown error";
     }

@@ -1,3 +1,4 @@
+// The settings file's narrow seam to the operating system, and its own error reasons.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@ enum class SettingsFileError {
     notAnOrdinaryFile = 1, // a directory, device, FIFO or socket: never read or replaced
     readOnly,              // the Windows read-only attribute
     tooLarge,              // beyond what a settings file could hold
+    noPlace,               // no folder to keep the file in (no home at all): nothing is saved
 };
 const std::error_category& settingsFileCategory();
 std::error_code make_error_code(SettingsFileError error);

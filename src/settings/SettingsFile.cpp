@@ -1,3 +1,4 @@
+// The settings file's save and load, on the operating system's seam.
 #include "settings/SettingsFile.h"
 
 #include "ports/SettingsFileSystem.h"
@@ -28,7 +29,7 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 constexpr TemporaryKind settingsTemporary = {".gyrelle-", ".tmp", 10min};
 
 SaveResult failure(const fs::path& path, const std::error_code& error, bool replaced) {
-    return {false, replaced, path.string() + ": " + error.message()};
+    return {path, error, replaced};
 }
 
 struct FileRead {
@@ -60,7 +61,7 @@ void sleepFor(std::chrono::milliseconds duration) {
 
 SaveResult savers(const Settings& settings, const fs::path& path) {
     if (path.empty()) {
-        return {false, false, "there is no place for the settings file"};
+        return failure({}, SettingsFileError::noPlace, false);
     }
     fs::path target;
     if (const std::error_code error = findSaveTarget(path, target)) {

@@ -1,3 +1,4 @@
+// The settings file: its save (`savers`) and its load, with what each does at the edges.
 #pragma once
 
 #include "settings/Settings.h"
@@ -6,13 +7,17 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 namespace gyrelle {
 
+// What a save did, for the layer the user sees to word: nothing to say when `error` is empty.
 struct SaveResult {
-    bool ok = true;       // the file holds the new line, and the system says it is on disk
-    bool replaced = true; // the file holds the new line: when !ok, it may not survive a power cut
-    std::string error;    // names the path and the system's reason when !ok
+    std::filesystem::path path; // the file or folder `error` is about (empty: noPlace)
+    std::error_code error;      // empty: the file holds the new line, and it is on disk
+    bool replaced = true;       // the file holds the new line: with an error, it may not
+                                // survive a power cut
+    bool ok() const { return !error; }
 };
 
 // Writes the settings line to a new file beside `path`, flushed to disk, then replaces `path`
@@ -21,7 +26,7 @@ struct SaveResult {
 // replacement fails the old file is untouched; the message names the new file instead when it
 // was gone before it could be put in place. New files left beside it by an earlier save that
 // was killed are removed after a save, never one another save may still be writing. An empty
-// path (no place for the file) writes nothing and fails.
+// path (no place for the file) writes nothing and fails with SettingsFileError::noPlace.
 SaveResult savers(const Settings& settings, const std::filesystem::path& path);
 
 // Reads the four settings from `path`, an ordinary file (anything else is never opened for

@@ -5,6 +5,7 @@
 
 #include "settings/SettingsFile.h"
 
+#include "ports/SettingsFileSystem.h"
 #include "posix/SharedFolder.h"
 #include "settings/SettingsPrinting.h"
 #include "settings/WriterTags.h"
@@ -71,9 +72,8 @@ TEST_F(SettingsFileKinds, OnlyAnOrdinaryFileIsReadAndNothingElseIsReplaced) {
         EXPECT_FALSE(loadSettings(settings, path));
         EXPECT_EQ(settings, defaultSettings());
         const SaveResult saved = savers(defaultSettings(), path);
-        EXPECT_FALSE(saved.ok);
-        EXPECT_THAT(saved.error, HasSubstr(path.string()));
-        EXPECT_THAT(saved.error, HasSubstr("Not an ordinary file"));
+        EXPECT_EQ(saved.path, path);
+        EXPECT_EQ(saved.error, SettingsFileError::notAnOrdinaryFile);
         EXPECT_EQ(fs::status(path).type(), kind);
     }
     EXPECT_TRUE(fs::is_symlink(folder / "link-to-fifo.ini"));
@@ -95,7 +95,7 @@ TEST_F(SettingsFileKinds, AFifoIsNeverOpened) {
     EXPECT_GT(::read(watch, events, sizeof events), 0) << "the watch misses opens";
     Settings settings;
     EXPECT_FALSE(loadSettings(settings, fifo));
-    EXPECT_FALSE(savers(defaultSettings(), fifo).ok);
+    EXPECT_FALSE(savers(defaultSettings(), fifo).ok());
     EXPECT_EQ(::read(watch, events, sizeof events), -1) << "the FIFO was opened";
     EXPECT_EQ(errno, EAGAIN);
     ::close(watch);
@@ -146,8 +146,8 @@ TEST_F(SettingsFileProtected, AFileTheUserCannotWriteIsNeverReplaced) {
             Settings settings;
             const bool read = loadSettings(settings, file());
             const SaveResult saved = savers({412, 9, 1, 5}, file());
-            return read == c.readable && (read || settings == defaultSettings()) && !saved.ok &&
-                   saved.error.starts_with(file().string() + ": Permission denied");
+            return read == c.readable && (read || settings == defaultSettings()) &&
+                   saved.path == file() && saved.error == std::errc::permission_denied;
         }));
         fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(readFile(file()), c.contents);
@@ -179,8 +179,8 @@ TEST_F(SettingsFileProtected, AFolderThatCannotBeFlushedStillGetsTheNewLine) {
     fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
     EXPECT_TRUE(inChildAsUnprivilegedUser([this] {
         const SaveResult saved = savers({412, 9, 1, 5}, file());
-        return !saved.ok && saved.replaced &&
-               saved.error == folder.string() + ": Permission denied";
+        return saved.replaced && saved.path == folder &&
+               saved.error == std::errc::permission_denied;
     }));
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(readFile(file()), "412,9,1,5\r\n");
@@ -198,7 +198,8 @@ TEST_F(SettingsFileProtected, ASaveKeepsTheNewFilesOfWritersStillRunning) {
     const auto name = [](const std::string& tag) { return ".gyrelle-5e1007b5-" + tag + ".tmp"; };
     const std::vector<std::string> kept =
         writeLeftovers(livenessRows<Leftover>(name, 10min), {"gyrelle.ini"});
-    EXPECT_TRUE(inChildAsUnprivilegedUser([this] { return savers(defaultSettings(), file()).ok; }));
+    EXPECT_TRUE(
+        inChildAsUnprivilegedUser([this] { return savers(defaultSettings(), file()).ok(); }));
     EXPECT_EQ(entries(), kept);
 }
 
@@ -214,8 +215,8 @@ TEST_F(SettingsFileKinds, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     ASSERT_TRUE(shared.made());
     ASSERT_TRUE(shared.plantLink("gyrelle.ini", folder / "victim.txt", nobody));
     const SaveResult saved = savers(defaultSettings(), shared.path() / "gyrelle.ini");
-    EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.error, (shared.path() / "gyrelle.ini").string() + ": Permission denied");
+    EXPECT_EQ(saved.path, shared.path() / "gyrelle.ini");
+    EXPECT_EQ(saved.error, std::errc::permission_denied);
     EXPECT_EQ(readFile(folder / "victim.txt"), "mine");
     EXPECT_TRUE(fs::is_symlink(shared.path() / "gyrelle.ini"));
 }
@@ -230,13 +231,13 @@ extern "C" void endAtOnce(int) {
 TEST_F(SettingsFileKinds, InterruptedSavesLeaveTheOldOrTheNewLineAndNoTemporaryFile) {
     const Settings lines[] = {{401, 8, 0, 1}, {412, 9, 1, 5}};
     const std::string texts[] = {"401,8,0,1\r\n", "412,9,1,5\r\n"};
-    ASSERT_TRUE(savers(lines[0], file()).ok);
+    ASSERT_TRUE(savers(lines[0], file()).ok());
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> microseconds(0, 3000);
     for (int round = 0; round < 60; ++round) {
         const int signal = round % 2 == 0 ? SIGKILL : SIGTERM;
         if (signal == SIGTERM) {
-            ASSERT_TRUE(savers(lines[0], file()).ok); // clears what the last hard kill left
+            ASSERT_TRUE(savers(lines[0], file()).ok()); // clears what the last hard kill left
         }
         const pid_t child = fork();
         if (child == 0) {
@@ -254,7 +255,7 @@ TEST_F(SettingsFileKinds, InterruptedSavesLeaveTheOldOrTheNewLineAndNoTemporaryF
             ASSERT_THAT(entries(), ElementsAre("gyrelle.ini")) << "left behind on SIGTERM";
         }
     }
-    ASSERT_TRUE(savers(lines[1], file()).ok);
+    ASSERT_TRUE(savers(lines[1], file()).ok());
     EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
 }
 
@@ -275,7 +276,7 @@ TEST_F(SettingsFileKinds, ConcurrentSavesAllSucceed) {
             const Settings line = {401.0 + p, 8, 0, 1};
             int failures = 0;
             for (int i = 0; i < savesEach; ++i) {
-                failures += savers(line, file()).ok ? 0 : 1;
+                failures += savers(line, file()).ok() ? 0 : 1;
             }
             _exit(std::min(failures, 100));
         }

@@ -33,11 +33,11 @@ class SettingsFile : public TemporaryFolderTest {
 protected:
     fs::path file() const { return folder / "gyrelle.ini"; }
 
-    // A failure names the path and then gives the system's reason.
+    // A failure names the path and gives the system's reason.
     static void expectFailureNaming(const SaveResult& result, const fs::path& path) {
-        EXPECT_FALSE(result.ok);
-        EXPECT_THAT(result.error, StartsWith(path.string() + ": "));
-        EXPECT_GT(result.error.size(), path.string().size() + 2) << "no reason given";
+        EXPECT_TRUE(result.error);
+        EXPECT_EQ(result.path, path);
+        EXPECT_FALSE(result.replaced);
     }
 };
 
@@ -131,9 +131,8 @@ TEST_F(SettingsFile, WithNoPathNothingIsReadOrWritten) {
         loadSettings(settings, fs::path(), [](std::chrono::milliseconds) { FAIL() << "waited"; }));
     EXPECT_EQ(settings, defaultSettings());
     const SaveResult saved = savers(defaultSettings(), fs::path());
-    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.error, SettingsFileError::noPlace);
     EXPECT_FALSE(saved.replaced);
-    EXPECT_EQ(saved.error, "there is no place for the settings file");
     std::error_code ignored; // the folder it ran in may be one this user cannot enter again
     fs::current_path(previous, ignored);
     EXPECT_THAT(entries(), ElementsAre(".gyrelle-ff.tmp"));
@@ -163,7 +162,7 @@ TEST_F(SettingsFile, LoadFallsBackToDefaultsEvenWhenTheyCannotBeWritten) {
 
 TEST_F(SettingsFile, SavedUnsetValuesReadBackUnchanged) {
     const Settings saved = {401, 8, unset, unset};
-    EXPECT_TRUE(savers(saved, file()).ok);
+    EXPECT_TRUE(savers(saved, file()).ok());
     EXPECT_EQ(readFile(file()), "401,8,,\r\n");
     Settings loaded;
     EXPECT_TRUE(loadSettings(loaded, file()));
@@ -186,7 +185,7 @@ TEST_F(SettingsFile, SaveReplacesTheOldFileAndKeepsItsPermissions) {
         SCOPED_TRACE(static_cast<int>(perms));
         writeFile(file(), "1,2,3,4,and a long tail that must not survive\r\n");
         fs::permissions(file(), perms);
-        EXPECT_TRUE(savers(defaultSettings(), file()).ok);
+        EXPECT_TRUE(savers(defaultSettings(), file()).ok());
         EXPECT_EQ(readFile(file()), defaultLine);
         EXPECT_EQ(fs::status(file()).permissions(), perms);
     }
@@ -257,7 +256,7 @@ TEST_F(SettingsFile, SaveThroughSymbolicLinksWritesTheTargetAndKeepsTheLinks) {
         for (const auto& [link, to] : c.links) {
             fs::create_symlink(to, link);
         }
-        EXPECT_TRUE(savers({412, 9, 1, 5}, file()).ok);
+        EXPECT_TRUE(savers({412, 9, 1, 5}, file()).ok());
         EXPECT_EQ(readFile(target), "412,9,1,5\r\n");
         for (const auto& [link, to] : c.links) {
             EXPECT_TRUE(fs::is_symlink(link));
@@ -295,7 +294,7 @@ TEST_F(SettingsFile, ASaveRemovesOnlyLeftoversNoSaveCanStillBeWriting) {
             {"gyrelle.ini.bak", 60min, false},
         },
         alive);
-    ASSERT_TRUE(savers(defaultSettings(), file()).ok);
+    ASSERT_TRUE(savers(defaultSettings(), file()).ok());
     EXPECT_EQ(entries(), kept);
 }
 
@@ -321,13 +320,12 @@ TEST_F(SettingsFile, AFileHeldOpenByAnotherProgram) {
     const SaveResult saved = savers({412, 9, 1, 5}, file());
 #ifdef _WIN32
     expectFailureNaming(saved, file());
-    EXPECT_THAT(saved.error,
-                ::testing::EndsWith(std::system_category().message(32))); // ERROR_SHARING_VIOLATION
+    EXPECT_EQ(saved.error, std::error_code(32, std::system_category())); // ERROR_SHARING_VIOLATION
     held.close();
     EXPECT_EQ(readFile(file()), "401,8,,\r\n");
     EXPECT_THAT(entries(), ElementsAre("gyrelle.ini"));
 #else
-    EXPECT_TRUE(saved.ok) << saved.error;
+    EXPECT_TRUE(saved.ok()) << saved.error.message();
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(held), {}), "401,8,,\r\n");
     EXPECT_EQ(readFile(file()), "412,9,1,5\r\n");
 #endif
@@ -345,7 +343,7 @@ TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
                     fs::perm_options::remove);
     const SaveResult saved = savers(defaultSettings(), file());
     expectFailureNaming(saved, file());
-    EXPECT_THAT(saved.error, ::testing::HasSubstr("read-only"));
+    EXPECT_EQ(saved.error, SettingsFileError::readOnly);
     Settings settings;
     EXPECT_TRUE(loadSettings(settings, file()));
     fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);

@@ -20,8 +20,8 @@ int save(const std::filesystem::path& file, int count, double delay) {
     int failures = 0;
     for (int i = 0; i < count; ++i) {
         const gyrelle::SaveResult saved = gyrelle::savers({delay, 8, 0, 1}, file);
-        if (!saved.ok && failures++ == 0) {
-            std::cerr << saved.error << std::endl;
+        if (!saved.ok() && failures++ == 0) {
+            std::cerr << saved.path.string() << ": " << saved.error.message() << std::endl;
         }
     }
     return std::min(failures, 100);
