@@ -1,13 +1,10 @@
+// Startup: the mode each command line opens, and what it asks of the process first.
 #include "startup/Module11.h"
-
-#include "startup/CommandLine.h"
 
 #include "support/FakePlatform.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,67 +92,6 @@ TEST(Startup, ASaverInAHostsWindowIsTheHostsToCount) {
     Module11 state;
     EXPECT_EQ(startup(state, dialog), StartMode::Dialog);
     EXPECT_EQ(dialog.asked, std::vector<std::string>{"settings dialog"});
-}
-
-TEST(CommandLine, ArgumentsAreWhatFollowsTheProgramPath) {
-    const struct {
-        const char* line;
-        const char* arguments;
-    } cases[] = {
-        {R"("C:\Program Files\Gyrelle\gyrelle.scr" /s)", "/s"},
-        {R"("C:\Windows\SysWOW64\gyrelle.scr" /c:1234)", "/c:1234"},
-        {R"("C:\a b\gyrelle.scr"/p 77)", "/p 77"},
-        {R"(C:\WINDOWS\gyrelle.scr /S)", "/S"},
-        {"gyrelle.scr\t/c 5", "/c 5"},
-        {"gyrelle.scr", ""},
-        {R"("C:\a b\gyrelle.scr")", ""},
-        {"gyrelle.scr   ", ""},
-        {"gyrelle.scr  /c  \t ", "/c"},
-        {R"("C:\unclosed /s)", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(argumentsAfterProgramPath(c.line), c.arguments) << c.line;
-    }
-}
-
-TEST(CommandLine, TheSettingsOwnerIsTheHandleAfterSlashC) {
-    const struct {
-        const char* text;
-        std::optional<std::uint32_t> owner;
-    } cases[] = {
-        {"/c:1234", 1234},
-        {"/C:1234", 1234},
-        {"/c 1234", 1234},
-        {"/C \t 65568", 65568},
-        {"/c1234", 1234},
-        {"/c: 77", 77},
-        {"/c:4294967295", 0xFFFFFFFF},
-        {"/c:-2147483648", 0x80000000},
-        {"/c:-1", 0xFFFFFFFF},
-        // Names no window: the settings open on their own.
-        {"/c", std::nullopt},
-        {"/c:", std::nullopt},
-        {"/c:0", std::nullopt},
-        {"/c:-0", std::nullopt},
-        {"/c:garbage", std::nullopt},
-        {"/c:12ab", std::nullopt},
-        {"/c:12 34", std::nullopt},
-        {"/c::12", std::nullopt},
-        {"/c:+12", std::nullopt},
-        {"/c:--12", std::nullopt},
-        {"/c:0x4d2", std::nullopt},
-        {"/c:4294967296", std::nullopt},
-        {"/c:-2147483649", std::nullopt},
-        {"/c:99999999999999999999999", std::nullopt},
-        {"/s:1234", std::nullopt},
-        {"/p 1234", std::nullopt},
-        {"c:1234", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(settingsOwnerHandle(c.text), c.owner) << c.text;
-    }
 }
 
 } // namespace

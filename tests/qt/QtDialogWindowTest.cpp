@@ -1,3 +1,5 @@
+// The Qt settings dialog (QtDialogWindow) on the offscreen platform: its controls, their keys,
+// its font and face, and every way of leaving it.
 #include "platform/qt/QtDialogWindow.h"
 
 #include "platform/qt/QtSessionEnd.h"

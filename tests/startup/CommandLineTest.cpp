@@ -1,7 +1,12 @@
+// The command line: the arguments after the program path, the owner after /c, and the
+// information (--help, --version, the hint) asked for instead of a mode.
 #include "startup/CommandLine.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace gyrelle {
@@ -67,6 +72,67 @@ TEST(Information, AMissingArgumentIsNoRequest) {
     const char* arguments[] = {"gyrelle", nullptr};
     EXPECT_EQ(informationAsked(2, arguments, "1"), std::nullopt);
     EXPECT_EQ(informationAsked(0, arguments, "1"), std::nullopt);
+}
+
+TEST(CommandLine, ArgumentsAreWhatFollowsTheProgramPath) {
+    const struct {
+        const char* line;
+        const char* arguments;
+    } cases[] = {
+        {R"("C:\Program Files\Gyrelle\gyrelle.scr" /s)", "/s"},
+        {R"("C:\Windows\SysWOW64\gyrelle.scr" /c:1234)", "/c:1234"},
+        {R"("C:\a b\gyrelle.scr"/p 77)", "/p 77"},
+        {R"(C:\WINDOWS\gyrelle.scr /S)", "/S"},
+        {"gyrelle.scr\t/c 5", "/c 5"},
+        {"gyrelle.scr", ""},
+        {R"("C:\a b\gyrelle.scr")", ""},
+        {"gyrelle.scr   ", ""},
+        {"gyrelle.scr  /c  \t ", "/c"},
+        {R"("C:\unclosed /s)", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(argumentsAfterProgramPath(c.line), c.arguments) << c.line;
+    }
+}
+
+TEST(CommandLine, TheSettingsOwnerIsTheHandleAfterSlashC) {
+    const struct {
+        const char* text;
+        std::optional<std::uint32_t> owner;
+    } cases[] = {
+        {"/c:1234", 1234},
+        {"/C:1234", 1234},
+        {"/c 1234", 1234},
+        {"/C \t 65568", 65568},
+        {"/c1234", 1234},
+        {"/c: 77", 77},
+        {"/c:4294967295", 0xFFFFFFFF},
+        {"/c:-2147483648", 0x80000000},
+        {"/c:-1", 0xFFFFFFFF},
+        // Names no window: the settings open on their own.
+        {"/c", std::nullopt},
+        {"/c:", std::nullopt},
+        {"/c:0", std::nullopt},
+        {"/c:-0", std::nullopt},
+        {"/c:garbage", std::nullopt},
+        {"/c:12ab", std::nullopt},
+        {"/c:12 34", std::nullopt},
+        {"/c::12", std::nullopt},
+        {"/c:+12", std::nullopt},
+        {"/c:--12", std::nullopt},
+        {"/c:0x4d2", std::nullopt},
+        {"/c:4294967296", std::nullopt},
+        {"/c:-2147483649", std::nullopt},
+        {"/c:99999999999999999999999", std::nullopt},
+        {"/s:1234", std::nullopt},
+        {"/p 1234", std::nullopt},
+        {"c:1234", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(settingsOwnerHandle(c.text), c.owner) << c.text;
+    }
 }
 
 } // namespace
