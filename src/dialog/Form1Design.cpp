@@ -1,3 +1,4 @@
+// The settings dialog as designed: its controls, their places and captions, and its tab order.
 #include "dialog/Form1Design.h"
 
 #include <algorithm>
@@ -27,7 +28,22 @@ constexpr std::array<ControlDesign, 12> controls = {{
 constexpr std::size_t tabStops = static_cast<std::size_t>(
     std::ranges::count_if(controls, [](const ControlDesign& c) { return c.tabIndex >= 0; }));
 
-std::array<const ControlDesign*, tabStops> sortedTabOrder() {
+// Each place in the tab order holds exactly one control, from 0 up without a gap; every other
+// control is -1. The order below is built by those places.
+constexpr bool tabIndicesAreUniqueAndDense() {
+    for (std::size_t place = 0; place < tabStops; ++place) {
+        const auto holders = std::ranges::count_if(controls, [place](const ControlDesign& c) {
+            return c.tabIndex == static_cast<int>(place);
+        });
+        if (holders != 1) {
+            return false;
+        }
+    }
+    return std::ranges::all_of(controls, [](const ControlDesign& c) { return c.tabIndex >= -1; });
+}
+static_assert(tabIndicesAreUniqueAndDense(), "tab indices must be unique, from 0 without a gap");
+
+constexpr std::array<const ControlDesign*, tabStops> sortedTabOrder() {
     std::array<const ControlDesign*, tabStops> order{};
     for (const ControlDesign& control : controls) {
         if (control.tabIndex >= 0) {
@@ -36,6 +52,8 @@ std::array<const ControlDesign*, tabStops> sortedTabOrder() {
     }
     return order;
 }
+
+constexpr std::array<const ControlDesign*, tabStops> tabOrder = sortedTabOrder();
 
 } // namespace
 
@@ -53,8 +71,7 @@ const ControlDesign* findControl(const char* name) {
 }
 
 std::span<const ControlDesign* const> form1TabOrder() {
-    static const auto order = sortedTabOrder();
-    return order;
+    return tabOrder;
 }
 
 const FontFace* dialogFontFace(const std::function<bool(const char* family)>& installed) {

@@ -1,3 +1,4 @@
+// The settings dialog as designed: its controls, their places in twips, the font and the tab order.
 #pragma once
 
 #include <functional>
@@ -19,7 +20,8 @@ enum class ControlKind { Button, Frame, Label, HorizontalSlider, VerticalSlider,
 
 // One control of the settings dialog as it was designed. `container` is null for a child of
 // the window, else the name of the frame it sits in. `tabIndex` is its place in the tab
-// order, or -1 when it takes no focus. Text1's text is the dialog's own (Form1::text1Text).
+// order, or -1 when it takes no focus; the places run from 0 without a gap or a repeat (a
+// static_assert over the table holds them so). Text1's text is the dialog's own (Form1::text1Text).
 struct ControlDesign {
     const char* name;
     ControlKind kind;
