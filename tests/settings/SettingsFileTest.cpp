@@ -1,3 +1,4 @@
+// The settings file on any system: its load, its save and their failures, on the real file system.
 #include "settings/SettingsFile.h"
 
 #include "ports/SettingsFileSystem.h"
