@@ -1,3 +1,4 @@
+// PixelSurface: the rasteriser's DrawingSurface over a buffer of 32-bit pixels.
 #pragma once
 
 #include "ports/DrawingSurface.h"
@@ -6,11 +7,18 @@
 #include "raster/Point.h"
 #include "raster/RowUnion.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace gyrelle {
+
+// The pixel 0xffRRGGBB of a colour, each channel bounded to 0..255.
+constexpr std::uint32_t colorPixel(Color color) {
+    const auto channel = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
+    return 0xff000000u | channel(color.red) << 16 | channel(color.green) << 8 | channel(color.blue);
+}
 
 // The ways it draws (thin lines clipped, in the image one step or four at a time; wide strokes
 // through a mask or joined row by row), the tests that pin each and the words used here
@@ -105,6 +113,7 @@ private:
                                         Point& from);
     void usePen(Color color);
     void thinStroke(Point from, Point to, std::uint32_t pixel);
+    void wideStroke(Point from, Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
     void forgetLastEnd() { lastEndKnown_ = false; }
     // Writes the spans rows_ holds into the pixels.
