@@ -24,12 +24,13 @@ constexpr double farAway = 1e6;
 } // namespace
 
 PixelSurface::PixelSurface(std::uint32_t* pixels, int width, int height,
-                           std::ptrdiff_t stridePixels, double pixelRatio)
+                           std::ptrdiff_t stridePixels, double pixelRatio, Color background)
     : pixels_(pixels), width_(pixels == nullptr ? 0 : std::max(width, 0)),
       height_(pixels == nullptr ? 0 : std::max(height, 0)), stride_(stridePixels),
       ratio_(std::isfinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1),
       map_{0, 0, ratio_, ratio_, static_cast<double>(width_), static_cast<double>(height_)},
-      mask_(width_, height_), rows_(height_), changes_(width_, height_) {
+      mask_(width_, height_), rows_(height_), background_(colorPixel(background)),
+      changes_(width_, height_) {
     allowVectorSteps(true);
 }
 

@@ -1,3 +1,5 @@
+// Thin lines with an end outside the image: the unclipped line cut to the image, on both step
+// paths.
 #include "raster/BothSteps.h"
 #include "raster/PixelSurface.h"
 
@@ -21,6 +23,7 @@ constexpr int width = 61, height = 47;
 constexpr int stride = width + 5; // the pixels beyond the width must stay as they were
 constexpr std::uint32_t black = 0xff000000u, beyond = 0x12345678u, lit = 0xff204060u;
 const Color litColor{0x20, 0x40, 0x60};
+constexpr Color background{0, 0, 0}; // black
 
 // The edges past which a line's unclipped steps fall.
 enum Edge { left, top, right, bottom, edges };
@@ -79,7 +82,7 @@ class Pictures {
 public:
     explicit Pictures(bool vectorSteps)
         : drawn_(stride * height), expected_(stride * height),
-          surface_(drawn_.data(), width, height, stride, 1) {
+          surface_(drawn_.data(), width, height, stride, 1, background) {
         surface_.allowVectorSteps(vectorSteps);
     }
 

@@ -1,3 +1,4 @@
+// The points and pixels of 300 seeded ticks at 1920x1080, widths 1 and 3, pinned by checksums.
 #include "pattern/TickSequence.h"
 #include "raster/BothSteps.h"
 #include "raster/PixelSurface.h"
@@ -89,7 +90,7 @@ TEST_P(PictureChecksum, ASeededTickSequenceDrawsTheSamePixelsOnEveryBuild) {
         constexpr int width = 1920;
         constexpr int height = 1080;
         std::vector<std::uint32_t> pixels(width * height);
-        PixelSurface image(pixels.data(), width, height, width, 1.0);
+        PixelSurface image(pixels.data(), width, height, width, 1.0, Color{0, 0, 0});
         image.allowVectorSteps(fourAtATime());
         image.setDrawWidth(c.width);
         SummingSurface surface(image);

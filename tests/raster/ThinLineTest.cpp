@@ -1,3 +1,4 @@
+// Thin lines within the image: the lean path and the chains, against the general path.
 #include "raster/ThinLine.h"
 #include "raster/BothSteps.h"
 #include "raster/PixelSurface.h"
@@ -145,7 +146,7 @@ TEST(ThinLineInside, LeavesEndsOutsideOrNotANumberToTheGeneralPath) {
 TEST(ThinLineInside, TheSurfacesThinLinesAreTheGeneralPathsPicture) {
     std::vector<std::uint32_t> drawn(width * height, 0xff000000u);
     std::vector<std::uint32_t> expected = drawn;
-    PixelSurface surface(drawn.data(), width, height, width, 1);
+    PixelSurface surface(drawn.data(), width, height, width, 1, Color{0, 0, 0});
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-20, 80);
     float x = 30, y = 20;
@@ -181,7 +182,7 @@ GYRELLE_BOTH_STEPS(ThinChain);
 // the changes holds each pixel drawn since the last, in its bounds and in one of its pieces.
 TEST_P(ThinChain, IsTheGeneralPathsPictureAndReportsItsPixels) {
     std::vector<std::uint32_t> drawn(width * height, 0xff000000u), expected = drawn;
-    PixelSurface surface(drawn.data(), width, height, width, 1);
+    PixelSurface surface(drawn.data(), width, height, width, 1, Color{0, 0, 0});
     surface.allowVectorSteps(fourAtATime());
     std::mt19937 random(11);
     std::uniform_real_distribution<float> coordinate(-20, 80);
@@ -224,7 +225,7 @@ TEST_P(ThinChain, IsTheGeneralPathsPictureAndReportsItsPixels) {
 // exactly the general path's pixels, a chain at a time on a black image.
 TEST_P(ThinChain, SetsTheGeneralPathsPixelsWhereRoundingDecides) {
     std::vector<std::uint32_t> drawn(width * height), expected(width * height);
-    PixelSurface surface(drawn.data(), width, height, width, 1);
+    PixelSurface surface(drawn.data(), width, height, width, 1, Color{0, 0, 0});
     surface.allowVectorSteps(fourAtATime());
     const Color color{1, 2, 3};
     Segments segments(99);

@@ -1,3 +1,5 @@
+// Wide strokes: the capsule's spans four rows at a time, the joined rows' picture, and the
+// pieces every take reports.
 #include "pattern/TickSequence.h"
 #include "raster/BothSteps.h"
 #include "raster/Capsule.h"
@@ -142,7 +144,7 @@ TEST(WideStroke, FourRowsAtATimeGiveTheCapsulesSpans) {
 struct Image {
     Image(int w, int h)
         : width(w), height(h), stride(w + 5), pixels(static_cast<std::size_t>(stride * h), beyond),
-          surface(pixels.data(), w, h, stride, 1) {}
+          surface(pixels.data(), w, h, stride, 1, Color{0, 0, 0}) {}
     int width, height, stride;
     std::vector<std::uint32_t> pixels;
     PixelSurface surface;
