@@ -2,7 +2,7 @@
 // and wide paths, and the takes of what changed.
 #include "raster/PixelSurface.h"
 
-#include "raster/VectorSteps.h"
+#include "raster/Avx2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,18 +31,18 @@ PixelSurface::PixelSurface(std::uint32_t* pixels, int width, int height,
       map_{0, 0, ratio_, ratio_, static_cast<double>(width_), static_cast<double>(height_)},
       mask_(width_, height_), rows_(height_), background_(colorPixel(background)),
       changes_(width_, height_) {
-    allowVectorSteps(true);
+    allowAvx2(true);
 }
 
-void PixelSurface::allowVectorSteps(bool allowed) {
+void PixelSurface::allowAvx2(bool allowed) {
     const std::int64_t extent = static_cast<std::int64_t>(height_ - 1) * stride_ + width_;
-    vectorSteps_ = allowed && hasVectorSteps() && stride_ > 0 &&
-                   extent <= std::numeric_limits<std::int32_t>::max();
+    avx2_ =
+        allowed && hasAvx2() && stride_ > 0 && extent <= std::numeric_limits<std::int32_t>::max();
 }
 
-bool PixelSurface::hasVectorSteps() {
-#if GYRELLE_VECTOR_STEPS
-    static const bool has = processorHasVectorSteps();
+bool PixelSurface::hasAvx2() {
+#if GYRELLE_AVX2
+    static const bool has = processorHasAvx2();
     return has;
 #else
     return false;
@@ -79,7 +79,7 @@ void PixelSurface::linesTo(std::span<const LogicalPoint> points, Color color) {
         thinLinesTo(points, color);
         return;
     }
-    if (vectorSteps_ && width_ > 0 && height_ > 0) {
+    if (avx2_ && width_ > 0 && height_ > 0) {
         wideLinesTo(points, color);
         return;
     }

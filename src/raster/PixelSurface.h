@@ -80,11 +80,12 @@ public:
     ChangedArea takeChanged();
     // The same without the pieces, for a caller that repaints the tiles and copies nothing.
     ChangedArea takeChangedTiles();
-    // Whether thin lines' steps may be written four at a time by the processor's vector
-    // instructions, where it has them (as by default). The pixels are the same either way.
-    void allowVectorSteps(bool allowed);
-    // Whether this processor has them.
-    static bool hasVectorSteps();
+    // Whether the AVX2 paths may draw and clear where the processor has AVX2 (as by default):
+    // thin lines four steps at a time, wide strokes' joined rows, the clear's spans. The pixels
+    // are the same either way.
+    void allowAvx2(bool allowed);
+    // Whether this build and processor have AVX2.
+    static bool hasAvx2();
 
 private:
     // Logical coordinates to device pixels, and the test of a device point against the image:
@@ -147,8 +148,7 @@ private:
     // Whether every pixel not drawn since the last clear holds the background: true once a
     // clear has filled the whole buffer.
     bool allKnown_ = false;
-    bool vectorSteps_ = false; // whether the AVX2 paths draw and clear: thin lines four steps at a
-                               // time, wide strokes, the clear's spans
+    bool avx2_ = false; // whether the AVX2 paths draw and clear (allowAvx2)
 };
 
 } // namespace gyrelle

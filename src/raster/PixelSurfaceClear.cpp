@@ -1,7 +1,7 @@
 // PixelSurface's clears: the whole buffer the first time, then only the pieces drawn since.
 #include "raster/PixelSurface.h"
 
-#include "raster/VectorSteps.h"
+#include "raster/Avx2.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,7 +42,7 @@ void fillSpans(std::uint32_t* pixels, std::ptrdiff_t stride, int height,
     }
 }
 
-#if GYRELLE_VECTOR_STEPS
+#if GYRELLE_AVX2
 // As fillSpans, in AVX2 stores: each span's first and last eight pixels unaligned, the rest in
 // 32-byte aligned stores, so that no store crosses a cache line.
 __attribute__((target("avx2"))) void fillSpansVector(std::uint32_t* pixels, std::ptrdiff_t stride,
@@ -92,8 +92,8 @@ void PixelSurface::clear() {
                       background_);
             return;
         }
-#if GYRELLE_VECTOR_STEPS
-        if (vectorSteps_) {
+#if GYRELLE_AVX2
+        if (avx2_) {
             fillSpansVector(row(y), stride_, height, spans, background_);
             return;
         }

@@ -43,8 +43,8 @@ void PixelSurface::thinLinesTo(std::span<const LogicalPoint> points, Color color
     Point from = current_;
     for (std::size_t next = 0; next < points.size(); ++next) {
         if (map_.holds(from)) {
-            next = vectorSteps_ ? drawWithinVector(map_, run, points, next, from)
-                                : drawWithin<ScalarSteps>(map_, run, points, next, from);
+            next = avx2_ ? drawWithinVector(map_, run, points, next, from)
+                         : drawWithin<ScalarSteps>(map_, run, points, next, from);
             if (next == points.size()) {
                 break;
             }
@@ -119,14 +119,14 @@ std::size_t PixelSurface::drawWithin(const DeviceMap& deviceMap, ThinRun& run,
 
 // drawWithin with four steps and four lines at a time, all of it compiled for AVX2 and inlined
 // into one function, as the vector code needs.
-#if GYRELLE_VECTOR_STEPS
+#if GYRELLE_AVX2
 __attribute__((target("avx2"), flatten))
 #endif
 std::size_t
 PixelSurface::drawWithinVector(const DeviceMap& deviceMap, ThinRun& run,
                                std::span<const LogicalPoint> points, std::size_t next,
                                Point& from) {
-#if GYRELLE_VECTOR_STEPS
+#if GYRELLE_AVX2
     return drawWithin<VectorSteps>(deviceMap, run, points, next, from);
 #else
     return drawWithin<ScalarSteps>(deviceMap, run, points, next, from);

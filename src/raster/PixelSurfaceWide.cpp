@@ -57,7 +57,7 @@ struct PixelSpans {
     std::uint32_t pixel;
     PieceMarks marks;
 
-#if GYRELLE_VECTOR_STEPS
+#if GYRELLE_AVX2
     // A row's span (within the width), written without reading the pixels around it (a read of
     // pixels an overlapping store has just written waits for it, and one of pixels not in the cache
     // holds up the stores after it): eight at a time with the last eight ending on the span's
@@ -92,7 +92,7 @@ struct PixelSpans {
 };
 // The rows four at a time where the processor has AVX2 (a stroke 17 pixels wide spans some 25
 // rows), compiled for it with everything it calls.
-#if GYRELLE_VECTOR_STEPS
+#if GYRELLE_AVX2
 __attribute__((target("avx2"), flatten)) void joinCapsuleVector(const CapsuleShape& shape,
                                                                 RowUnion& rows, PixelSpans& spans) {
     VectorCapsule::join(shape, rows, spans);
@@ -124,7 +124,7 @@ void settleVector(RowUnion&, PixelSpans&) {}
 // The pixels of the mask's set bits, where the processor has AVX2: each eight of a word with
 // any set are read, given the colour where set and written back, with no call per run; eight
 // that reach past the width are written one by one.
-#if GYRELLE_VECTOR_STEPS
+#if GYRELLE_AVX2
 __attribute__((target("avx2"), flatten)) void drainVector(CoverageMask& mask, std::uint32_t* pixels,
                                                           std::ptrdiff_t stride, int width,
                                                           std::uint32_t pixel, PieceMarks marks) {
@@ -228,7 +228,7 @@ void PixelSurface::wideStroke(Point from, Point to, std::uint32_t pixel) {
     lastEnd_ = to;
     lastEndKnown_ = true;
     const CapsuleShape shape(from, to, penPixels_ / 2.0, width_, height_, !continues);
-    if (vectorSteps_) {
+    if (avx2_) {
         rows_.make();
         PixelSpans spans{pixels_, stride_, width_, pixel, changes_.marks()};
         StrokeBounds bounds{height_, -1, width_, -1};
@@ -267,7 +267,7 @@ void PixelSurface::flush() {
         return;
     }
     changes_.include(mask_.left(), mask_.top(), mask_.right(), mask_.bottom());
-    if (vectorSteps_) {
+    if (avx2_) {
         drainVector(mask_, pixels_, stride_, width_, maskPixel_, changes_.marks());
         return;
     }

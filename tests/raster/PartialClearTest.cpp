@@ -1,5 +1,5 @@
 // The clears after the first: they fill just the pieces drawn since, with the background.
-#include "raster/BothSteps.h"
+#include "raster/BothPaths.h"
 #include "raster/PixelSurface.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ std::set<std::pair<int, int>> piecesOf(const ChangedArea& area) {
 // end within a piece and on its edge; pieces one to four apart in a row, which a clear may fill
 // as one stretch with the pieces of background between; the clear's plain stores and its AVX2
 // ones.
-class PartialClear : public BothSteps {};
+class PartialClear : public BothPaths {};
 
 TEST_P(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
     const struct {
@@ -52,7 +52,7 @@ TEST_P(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
         const int stride = c.width + c.extra;
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride * c.height), margin);
         PixelSurface surface(pixels.data(), c.width, c.height, stride, 1, c.background);
-        surface.allowVectorSteps(fourAtATime());
+        surface.allowAvx2(withAvx2());
         surface.clear(); // the first clear fills every row's width
         surface.takeChanged();
         // Rows of pieces nearly all drawn (long wide lines), one of them a piece short of whole;
@@ -100,7 +100,7 @@ TEST_P(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
     }
 }
 
-GYRELLE_BOTH_STEPS(PartialClear);
+GYRELLE_BOTH_PATHS(PartialClear);
 
 } // namespace
 } // namespace gyrelle

@@ -1,7 +1,7 @@
 // Wide strokes: the capsule's spans four rows at a time, the joined rows' picture, and the
 // pieces every take reports.
 #include "pattern/TickSequence.h"
-#include "raster/BothSteps.h"
+#include "raster/BothPaths.h"
 #include "raster/Capsule.h"
 #include "raster/PixelSurface.h"
 #include "raster/VectorCapsule.h"
@@ -78,7 +78,7 @@ private:
 
 using Spans = std::vector<std::tuple<int, int, int>>;
 
-#if GYRELLE_VECTOR_STEPS
+#if GYRELLE_AVX2
 // CapsuleShape's spans row by row, as the mask path takes them.
 Spans capsuleSpans(Point from, Point to, double radius, int width, int height, bool fromDisc) {
     Spans spans;
@@ -117,8 +117,8 @@ __attribute__((target("avx2"))) Spans vectorSpans(const CapsuleShape& shape) {
 
 // Four rows at a time in vector registers, every stroke's spans are the capsule's row by row.
 TEST(WideStroke, FourRowsAtATimeGiveTheCapsulesSpans) {
-#if GYRELLE_VECTOR_STEPS
-    if (!PixelSurface::hasVectorSteps()) {
+#if GYRELLE_AVX2
+    if (!PixelSurface::hasAvx2()) {
         GTEST_SKIP() << "this processor has no AVX2";
     }
     constexpr int width = 97, height = 61;
@@ -212,15 +212,15 @@ void drawChains(std::uint64_t seed, Image& a, Image& b, int chains) {
 // and written straight into the pixels; the picture is the one the capsules give one by one
 // through the mask.
 TEST(WideStroke, JoinedRowsGiveThePictureOfTheCapsulesOneByOne) {
-    if (!PixelSurface::hasVectorSteps()) {
+    if (!PixelSurface::hasAvx2()) {
         GTEST_SKIP() << "this build or processor has no AVX2 steps";
     }
     const struct { int width, height; } sizes[] = {{61, 47}, {130, 70}, {7, 5}};
     for (const auto& size : sizes) {
         for (std::uint64_t seed = 1; seed <= 60; ++seed) {
             Image joined(size.width, size.height), oneByOne(size.width, size.height);
-            joined.surface.allowVectorSteps(true);
-            oneByOne.surface.allowVectorSteps(false);
+            joined.surface.allowAvx2(true);
+            oneByOne.surface.allowAvx2(false);
             drawChains(seed, joined, oneByOne, 40);
             ASSERT_EQ(joined.pixels, oneByOne.pixels)
                 << "seed " << seed << " on " << size.width << "x" << size.height;
@@ -259,14 +259,14 @@ void expectReported(const Image& image, const std::vector<std::uint32_t>& before
     }
 }
 
-class ChangedPieces : public BothSteps {};
+class ChangedPieces : public BothPaths {};
 
-GYRELLE_BOTH_STEPS(ChangedPieces);
+GYRELLE_BOTH_PATHS(ChangedPieces);
 
 TEST_P(ChangedPieces, EveryChangedPixelOfASeededTickLiesInAReportedPiece) {
     for (const int pen : {1, 3, 17}) {
         Image image(643, 359);
-        image.surface.allowVectorSteps(fourAtATime());
+        image.surface.allowAvx2(withAvx2());
         image.surface.setDrawWidth(pen);
         TickSequence ticks(7, defaultSettings());
         for (int tick = 0; tick < 25; ++tick) {
@@ -283,7 +283,7 @@ TEST_P(ChangedPieces, EveryChangedPixelOfASeededTickLiesInAReportedPiece) {
 TEST_P(ChangedPieces, EveryChangedPixelOfAdversarialChainsLiesInAReportedPiece) {
     Coordinates random(99);
     Image image(211, 97);
-    image.surface.allowVectorSteps(fourAtATime());
+    image.surface.allowAvx2(withAvx2());
     image.surface.clear();
     image.surface.takeChanged();
     for (int round = 0; round < 300; ++round) {
@@ -325,7 +325,7 @@ TEST_P(ChangedPieces, EveryChangedPixelOfChainsSteeperThanTheirAxisLiesInAReport
         return std::uniform_int_distribution<int>(first, last)(random);
     };
     Image image(480, 360);
-    image.surface.allowVectorSteps(fourAtATime());
+    image.surface.allowAvx2(withAvx2());
     image.surface.clear();
     image.surface.takeChanged();
     for (int chain = 0; chain < 300; ++chain) {
