@@ -213,7 +213,7 @@ void drawChains(std::uint64_t seed, Image& a, Image& b, int chains) {
 // through the mask.
 TEST(WideStroke, JoinedRowsGiveThePictureOfTheCapsulesOneByOne) {
     if (!PixelSurface::hasAvx2()) {
-        GTEST_SKIP() << "this build or processor has no AVX2 steps";
+        GTEST_SKIP() << "this build or processor has no AVX2";
     }
     const struct { int width, height; } sizes[] = {{61, 47}, {130, 70}, {7, 5}};
     for (const auto& size : sizes) {
