@@ -63,8 +63,8 @@ private:
     PixelSurface& pixels_;
 };
 
-// Drawn with thin lines' steps one at a time, as the 32-bit Windows build and processors
-// without AVX2 draw them, and four at a time, as this one does where it has AVX2.
+// Drawn on the plain paths, as processors without AVX2 draw, and on the AVX2 ones (thin lines
+// four steps at a time, wide strokes' joined rows, the clear's spans) where the processor has it.
 class PictureChecksum : public BothPaths {};
 
 GYRELLE_BOTH_PATHS(PictureChecksum);
