@@ -8,6 +8,7 @@
 #include "PeerTicks.h"
 
 #include "raster/PixelSurface.h"
+#include "saver/ScreenerDesign.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,7 +75,8 @@ void fill(benchmark::State& state, Size size) {
 // hands them over), and the taking of the changes.
 void gyrelle(benchmark::State& state, Size size, int penWidth) {
     Image image(size);
-    PixelSurface surface(image.pixels.data(), image.width, image.height, image.width, 1);
+    PixelSurface surface(image.pixels.data(), image.width, image.height, image.width, 1,
+                         screenerDesign.backColor);
     surface.setDrawWidth(penWidth);
     surface.clearAll();
     const auto& ticks = recordedTicks();

@@ -1,9 +1,11 @@
+// The seeded ticks the peer benchmarks share, recorded once, and the floor's rows of them.
 #include "PeerTicks.h"
 
 #include "Patterns.h"
 
 #include "pattern/TickSequence.h"
 #include "raster/PixelSurface.h"
+#include "saver/ScreenerDesign.h"
 
 #include <span>
 
@@ -64,7 +66,7 @@ std::vector<std::vector<DevicePoint>> devicePoints(const RecordedTick& tick, int
 std::vector<FloorTick> floorTicks(int width, int height, int penWidth) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
                                       static_cast<std::size_t>(height));
-    PixelSurface surface(pixels.data(), width, height, width, 1);
+    PixelSurface surface(pixels.data(), width, height, width, 1, screenerDesign.backColor);
     surface.setDrawWidth(penWidth);
     surface.setScale(-10, -10, 10, 10);
     std::vector<FloorTick> floor;

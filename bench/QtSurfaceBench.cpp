@@ -4,6 +4,7 @@
 #include "pattern/Tracer.h"
 #include "platform/qt/QtImageSurface.h"
 #include "raster/PixelSurface.h"
+#include "saver/ScreenerDesign.h"
 
 #include <QImage>
 
@@ -29,7 +30,8 @@ struct SaverImage {
 void clearQt(benchmark::State& state, int width, int height) {
     SaverImage target(width, height);
     auto* pixels = reinterpret_cast<std::uint32_t*>(target.image.bits());
-    PixelSurface whole(pixels, width, height, target.image.bytesPerLine() / 4, 1);
+    PixelSurface whole(pixels, width, height, target.image.bytesPerLine() / 4, 1,
+                       screenerDesign.backColor);
     for (auto _ : state) {
         whole.clearAll();
         benchmark::DoNotOptimize(pixels);

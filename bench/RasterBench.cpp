@@ -4,6 +4,7 @@
 
 #include "pattern/Tracer.h"
 #include "raster/PixelSurface.h"
+#include "saver/ScreenerDesign.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@ namespace {
 struct Buffer {
     Buffer(int w, int h)
         : pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xff000000u),
-          surface(pixels.data(), w, h, w, 1) {}
+          surface(pixels.data(), w, h, w, 1, screenerDesign.backColor) {}
     std::vector<std::uint32_t> pixels;
     PixelSurface surface;
 };

@@ -1,3 +1,4 @@
+// ChangeTracker: which pieces and tiles of the picture changed since the last take.
 #pragma once
 
 #include "raster/ChangedArea.h"
@@ -111,7 +112,8 @@ public:
     template <typename Fill> void clearDrawn(Fill&& fill);
 
     // The unmarked pieces a span of a clear may take in between two runs of marked ones: the
-    // fill of a few black pixels costs less than starting another span in each of the 8 rows.
+    // fill of a few pixels that hold the background already costs less than starting another
+    // span in each of the 8 rows.
     static constexpr int joinGap = 2;
 
 private:

@@ -1,3 +1,4 @@
+// PixelSurface: the rasteriser's DrawingSurface over a buffer of 32-bit pixels.
 #pragma once
 
 #include "ports/DrawingSurface.h"
@@ -6,11 +7,18 @@
 #include "raster/Point.h"
 #include "raster/RowUnion.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace gyrelle {
+
+// The pixel 0xffRRGGBB of a colour, opaque, each channel bounded to 0..255.
+constexpr std::uint32_t colorPixel(Color color) {
+    const auto channel = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
+    return 0xffu << 24 | channel(color.red) << 16 | channel(color.green) << 8 | channel(color.blue);
+}
 
 // The ways it draws (thin lines clipped, in the image one step or four at a time; wide strokes
 // through a mask or joined row by row), the tests that pin each and the words used here
@@ -29,9 +37,10 @@ namespace gyrelle {
 //   the segment, so ends and joins are round; a point is that disc.
 // Points that are not finite draw nothing; points far outside are bounded first.
 //
-// A clear fills the whole buffer the first time (and after setPixels); after that, the buffer
-// being the surface's own, it fills only the pieces drawn since the last clear (a row of pieces
-// mostly drawn whole, its other pixels being black already), and reports just those pieces.
+// A clear fills the whole buffer with the background the first time (and after setPixels);
+// after that, the buffer being the surface's own, it fills only the pieces drawn since the last
+// clear (a row of pieces mostly drawn whole, its other pixels holding the background already),
+// and reports just those pieces.
 //
 // Wide strokes of one colour gather in a coverage mask and reach the pixels together when the
 // colour changes or on flush; every other call flushes first. Painting the union of a
@@ -39,8 +48,9 @@ namespace gyrelle {
 // so the picture is the same. Call flush (or takeChanged) before reading the pixels.
 class PixelSurface final : public DrawingSurface {
 public:
+    // `background`: what every clear leaves, the colour the window shows under the patterns.
     PixelSurface(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stridePixels,
-                 double pixelRatio);
+                 double pixelRatio, Color background);
 
     void setScale(double x1, double y1, double x2, double y2) override;
     void clear() override;
@@ -58,22 +68,24 @@ public:
     }
     // Makes (x, y) the current point without drawing.
     void moveTo(float x, float y);
-    // Fills the whole buffer black, whatever was drawn, as the first clear does.
+    // Fills the whole buffer with the background, whatever was drawn, as the first clear does.
     void clearAll();
-    // Tells the surface its owner has filled the whole buffer black: what was drawn is reported
-    // as changed, as by a clear, and the next clear fills only what is drawn from now on.
-    void assumeBlack();
+    // Tells the surface its owner has filled the whole buffer with the background: what was
+    // drawn is reported as changed, as by a clear, and the next clear fills only what is drawn
+    // from now on.
+    void assumeCleared();
     // Writes the gathered strokes into the pixels.
     void flush();
     // Flushes, then returns the pixels changed since the last call and forgets them.
     ChangedArea takeChanged();
     // The same without the pieces, for a caller that repaints the tiles and copies nothing.
     ChangedArea takeChangedTiles();
-    // Whether thin lines' steps may be written four at a time by the processor's vector
-    // instructions, where it has them (as by default). The pixels are the same either way.
-    void allowVectorSteps(bool allowed);
-    // Whether this processor has them.
-    static bool hasVectorSteps();
+    // Whether the AVX2 paths may draw and clear where the processor has AVX2 (as by default):
+    // thin lines four steps at a time, wide strokes' joined rows, the clear's spans. The pixels
+    // are the same either way.
+    void allowAvx2(bool allowed);
+    // Whether this build and processor have AVX2.
+    static bool hasAvx2();
 
 private:
     // Logical coordinates to device pixels, and the test of a device point against the image:
@@ -105,6 +117,7 @@ private:
                                         Point& from);
     void usePen(Color color);
     void thinStroke(Point from, Point to, std::uint32_t pixel);
+    void wideStroke(Point from, Point to, std::uint32_t pixel);
     std::uint32_t* row(int y) const { return pixels_ + y * stride_; }
     void forgetLastEnd() { lastEndKnown_ = false; }
     // Writes the spans rows_ holds into the pixels.
@@ -129,13 +142,13 @@ private:
     Point lastEnd_;
     bool lastEndKnown_ = false;
     Color lastColor_{};
-    std::uint32_t lastPixel_ = 0xff000000u; // the pixel of lastColor_
+    std::uint32_t lastPixel_ = colorPixel(lastColor_);
+    std::uint32_t background_; // the pixel every clear fills
     ChangeTracker changes_;
-    // Whether every pixel not drawn since the last clear is black: true once a clear has
-    // filled the whole buffer.
+    // Whether every pixel not drawn since the last clear holds the background: true once a
+    // clear has filled the whole buffer.
     bool allKnown_ = false;
-    bool vectorSteps_ = false; // whether the AVX2 paths draw and clear: thin lines four steps at a
-                               // time, wide strokes, the clear's spans
+    bool avx2_ = false; // whether the AVX2 paths draw and clear (allowAvx2)
 };
 
 } // namespace gyrelle

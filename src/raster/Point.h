@@ -1,3 +1,4 @@
+// A point in device pixels, and the pixel arithmetic on its coordinates.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,10 @@ struct Point {
     double x = 0;
     double y = 0;
 };
+
+inline bool isFinite(Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 // floor and ceil of a value within +-2^62, without the library call they are on a plain
 // x86-64 target (they run once or twice per segment and per row; "raster 1920x1080/1000 seeded

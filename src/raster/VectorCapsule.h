@@ -1,10 +1,11 @@
+// VectorCapsule: a wide stroke's capsule four rows at a time, in AVX2.
 #pragma once
 
+#include "raster/Avx2.h"
 #include "raster/Capsule.h"
 #include "raster/RowUnion.h"
-#include "raster/VectorSteps.h"
 
-#if GYRELLE_VECTOR_STEPS
+#if GYRELLE_AVX2
 #include <bit>
 #include <cstdint>
 #include <immintrin.h>
@@ -14,7 +15,7 @@ namespace gyrelle {
 // CapsuleShape::row for four rows at a time, in the lanes of AVX2 registers: the same
 // operations on the same values in the same order (the minimum and maximum with their operands
 // as std::min and std::max take them, no multiplication and addition fused), so the spans are
-// the same. Only where processorHasVectorSteps(); called from code compiled for AVX2, so that
+// the same. Only where processorHasAvx2(); called from code compiled for AVX2, so that
 // it is inlined there.
 struct VectorCapsule {
     // Calls four(row, valid, first, last) for rows row to row + 3 of the shape's: bit i of

@@ -1,6 +1,8 @@
+// VectorSteps: a thin line's steps four at a time, and four lines' setups at once, in AVX2.
 #pragma once
 
 #include "ports/DrawingSurface.h"
+#include "raster/Avx2.h"
 #include "raster/LongLineMarks.h"
 
 #include <algorithm>
@@ -12,30 +14,14 @@
 #include <limits>
 #include <span>
 
-// The processors whose vector instructions can draw lines four steps and four lines at a time:
-// x86 ones with AVX2, 64-bit or 32-bit, asked at run time. The build itself stays for the
-// baseline processor.
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define GYRELLE_VECTOR_STEPS 1
-#include <immintrin.h>
-#else
-#define GYRELLE_VECTOR_STEPS 0
-#endif
-
-#if GYRELLE_VECTOR_STEPS
+#if GYRELLE_AVX2
 namespace gyrelle {
-
-// Whether this processor (and its system) runs AVX2 code.
-inline bool processorHasVectorSteps() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
 
 // Four steps at a time in the lanes of AVX2 registers, by the same arithmetic as minorAt, so
 // the pixels are the same: the steps past the last repeat it. Four lines within the image at a
 // time likewise, their setups in the lanes of registers by the same arithmetic as
 // ThinLineSteps::along. Only for offsets within 32 bits (an image of fewer than 2^31 pixels),
-// and only where processorHasVectorSteps(); called from code compiled for AVX2 too, so that it
+// and only where processorHasAvx2(); called from code compiled for AVX2 too, so that it
 // is inlined there.
 struct VectorSteps {
     static constexpr int linesAtOnce = 4;

@@ -1,4 +1,6 @@
-#include "raster/BothSteps.h"
+// Thin lines with an end outside the image: the unclipped line cut to the image, on both step
+// paths.
+#include "raster/BothPaths.h"
 #include "raster/PixelSurface.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ constexpr int width = 61, height = 47;
 constexpr int stride = width + 5; // the pixels beyond the width must stay as they were
 constexpr std::uint32_t black = 0xff000000u, beyond = 0x12345678u, lit = 0xff204060u;
 const Color litColor{0x20, 0x40, 0x60};
+constexpr Color background{0, 0, 0}; // black
 
 // The edges past which a line's unclipped steps fall.
 enum Edge { left, top, right, bottom, edges };
@@ -77,10 +80,10 @@ std::string describe(std::span<const LogicalPoint> chain) {
 // unclipped lines.
 class Pictures {
 public:
-    explicit Pictures(bool vectorSteps)
+    explicit Pictures(bool avx2)
         : drawn_(stride * height), expected_(stride * height),
-          surface_(drawn_.data(), width, height, stride, 1) {
-        surface_.allowVectorSteps(vectorSteps);
+          surface_(drawn_.data(), width, height, stride, 1, background) {
+        surface_.allowAvx2(avx2);
     }
 
     // Compares the two pictures of the chain, drawn a line at a time (lineTo) or in one call
@@ -259,9 +262,9 @@ private:
 };
 
 // Thin lines leaving the image, drawn with the steps one at a time or four at a time.
-class ClippedThinLines : public BothSteps {};
+class ClippedThinLines : public BothPaths {};
 
-GYRELLE_BOTH_STEPS(ClippedThinLines);
+GYRELLE_BOTH_PATHS(ClippedThinLines);
 
 // Points within the image a chain passes through before and after a line, so that its runs
 // within the image go to the steps four at a time where they are allowed.
@@ -271,7 +274,7 @@ const LogicalPoint within[] = {{30.5f, 23.5f}, {10.2f, 40.7f}, {50.9f, 3.1f}, {3
 // Each line, and each line reversed, is the part of the unclipped line within the image, on
 // its own and amid a chain.
 TEST_P(ClippedThinLines, AreTheUnclippedLinesCutToTheImage) {
-    Pictures pictures(fourAtATime());
+    Pictures pictures(withAvx2());
     std::array<int, edges> leaving{};
     for (const Line& l : adversarial) {
         const LogicalPoint a{l.x0, l.y0}, b{l.x1, l.y1};
@@ -291,7 +294,7 @@ TEST_P(ClippedThinLines, AreTheUnclippedLinesCutToTheImage) {
 // Random lines and chains with ends near the edges, drawn a line at a time and in one call (a
 // chain's runs within the image go to the vector steps, its lines across an edge do not).
 TEST_P(ClippedThinLines, RandomChainsNearTheEdgesAreTheUnclippedLinesCutToTheImage) {
-    Pictures pictures(fourAtATime());
+    Pictures pictures(withAvx2());
     std::array<int, edges> leaving{};
     NearEdges ends(2112);
     std::mt19937 lengths(5);

@@ -1,4 +1,5 @@
-#include "raster/BothSteps.h"
+// The clears after the first: they fill just the pieces drawn since, with the background.
+#include "raster/BothPaths.h"
 #include "raster/PixelSurface.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 namespace gyrelle {
 namespace {
 
-constexpr std::uint32_t black = 0xff000000u;
+constexpr Color black{0, 0, 0}, teal{0x12, 0x80, 0x7f};
 constexpr std::uint32_t margin = 0x12345678u; // pixels of a row beyond the width
 const Color green{0, 255, 0};
 
@@ -29,22 +30,29 @@ std::set<std::pair<int, int>> piecesOf(const ChangedArea& area) {
 }
 
 // A later clear fills whole rows of pieces where most of a row was drawn, and the drawn pieces
-// alone elsewhere; either way every pixel ends black, nothing beyond a row's width is written,
+// alone elsewhere; either way every pixel ends the background, whichever colour it is (the first
+// clear's fill and the later one's both), nothing beyond a row's width is written,
 // and only the pieces drawn since the last clear are reported as changed. Rows one after
 // another in memory (the stride the width) and rows with pixels beyond the width, widths that
 // end within a piece and on its edge; pieces one to four apart in a row, which a clear may fill
-// as one stretch with the black pieces between; the clear's plain stores and its AVX2 ones.
-class PartialClear : public BothSteps {};
+// as one stretch with the pieces of background between; the clear's plain stores and its AVX2
+// ones.
+class PartialClear : public BothPaths {};
 
 TEST_P(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
     const struct {
         int width, height, extra;
-    } cases[] = {{300, 200, 0}, {300, 200, 3}, {320, 96, 0}, {320, 96, 5}, {17, 9, 0}};
+        Color background;
+        std::uint32_t backgroundPixel;
+    } cases[] = {{300, 200, 0, black, 0xff000000u}, {300, 200, 3, black, 0xff000000u},
+                 {320, 96, 0, black, 0xff000000u},  {320, 96, 5, black, 0xff000000u},
+                 {17, 9, 0, black, 0xff000000u},    {300, 200, 0, teal, 0xff12807fu},
+                 {320, 96, 5, teal, 0xff12807fu}};
     for (const auto& c : cases) {
         const int stride = c.width + c.extra;
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride * c.height), margin);
-        PixelSurface surface(pixels.data(), c.width, c.height, stride, 1);
-        surface.allowVectorSteps(fourAtATime());
+        PixelSurface surface(pixels.data(), c.width, c.height, stride, 1, c.background);
+        surface.allowAvx2(withAvx2());
         surface.clear(); // the first clear fills every row's width
         surface.takeChanged();
         // Rows of pieces nearly all drawn (long wide lines), one of them a piece short of whole;
@@ -85,14 +93,14 @@ TEST_P(PartialClear, FillsEveryDrawnPixelAndReportsOnlyTheDrawnPieces) {
         for (int y = 0; y < c.height; ++y) {
             for (int x = 0; x < stride; ++x) {
                 ASSERT_EQ(pixels[static_cast<std::size_t>(y * stride + x)],
-                          x < c.width ? black : margin)
+                          x < c.width ? c.backgroundPixel : margin)
                     << x << "," << y << " of " << c.width << "x" << c.height << "+" << c.extra;
             }
         }
     }
 }
 
-GYRELLE_BOTH_STEPS(PartialClear);
+GYRELLE_BOTH_PATHS(PartialClear);
 
 } // namespace
 } // namespace gyrelle

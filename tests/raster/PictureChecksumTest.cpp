@@ -1,5 +1,6 @@
+// The points and pixels of 300 seeded ticks at 1920x1080, widths 1 and 3, pinned by checksums.
 #include "pattern/TickSequence.h"
-#include "raster/BothSteps.h"
+#include "raster/BothPaths.h"
 #include "raster/PixelSurface.h"
 #include "settings/SettingsFormat.h"
 
@@ -62,11 +63,11 @@ private:
     PixelSurface& pixels_;
 };
 
-// Drawn with thin lines' steps one at a time, as the 32-bit Windows build and processors
-// without AVX2 draw them, and four at a time, as this one does where it has AVX2.
-class PictureChecksum : public BothSteps {};
+// Drawn on the plain paths, as processors without AVX2 draw, and on the AVX2 ones (thin lines
+// four steps at a time, wide strokes' joined rows, the clear's spans) where the processor has it.
+class PictureChecksum : public BothPaths {};
 
-GYRELLE_BOTH_STEPS(PictureChecksum);
+GYRELLE_BOTH_PATHS(PictureChecksum);
 
 // The Linux and the Windows build must draw the same pictures, whichever way they write the
 // steps. The numbers were taken from the Linux build; a compiler's other floating point (x87
@@ -89,8 +90,8 @@ TEST_P(PictureChecksum, ASeededTickSequenceDrawsTheSamePixelsOnEveryBuild) {
         constexpr int width = 1920;
         constexpr int height = 1080;
         std::vector<std::uint32_t> pixels(width * height);
-        PixelSurface image(pixels.data(), width, height, width, 1.0);
-        image.allowVectorSteps(fourAtATime());
+        PixelSurface image(pixels.data(), width, height, width, 1.0, Color{0, 0, 0});
+        image.allowAvx2(withAvx2());
         image.setDrawWidth(c.width);
         SummingSurface surface(image);
         TickSequence ticks(c.seed, c.settings);

@@ -1,3 +1,4 @@
+// PixelSurface's pixel rules for thin lines, dots and wide strokes, its scale, clears and takes.
 #include "raster/PixelSurface.h"
 
 #include "pattern/TickSequence.h"
@@ -19,12 +20,13 @@ constexpr std::uint32_t black = 0xff000000u;
 constexpr std::uint32_t margin = 0x12345678u; // the stride's pixels beyond the width
 const Color green{0, 255, 0};
 constexpr std::uint32_t greenPixel = 0xff00ff00u;
+constexpr Color background{0, 0, 0}; // black
 
 // A black image whose rows are a few pixels longer than its width.
 struct Image {
     Image(int w, int h, double ratio = 1)
         : width(w), height(h), stride(w + 3), pixels(static_cast<std::size_t>(stride * h), black),
-          surface(pixels.data(), w, h, stride, ratio) {
+          surface(pixels.data(), w, h, stride, ratio, background) {
         for (int y = 0; y < h; ++y) {
             std::fill_n(&at(w, y), stride - w, margin);
         }
@@ -373,15 +375,15 @@ TEST(PixelSurface, LaterClearsFillOnlyWhatWasDrawnSince) {
     EXPECT_EQ(other[static_cast<std::size_t>(199 * image.stride + 299)], black);
 }
 
-// A buffer its owner filled black is not filled again: the next clear writes nothing and
-// reports nothing, and what was drawn before the owner's fill is reported as changed.
-TEST(PixelSurface, ABufferItsOwnerFilledBlackIsNotFilledAgain) {
+// A buffer its owner filled with the background is not filled again: the next clear writes
+// nothing and reports nothing, and what was drawn before the owner's fill is reported as changed.
+TEST(PixelSurface, ABufferItsOwnerClearedIsNotFilledAgain) {
     Image image(300, 200);
     image.surface.plotPoint(100.5f, 50.5f, green);
     image.surface.flush();
     image.at(100, 50) = black;   // the owner's fill
-    image.at(7, 7) = greenPixel; // a pixel the surface takes for black from now on
-    image.surface.assumeBlack();
+    image.at(7, 7) = greenPixel; // a pixel the surface takes for the background from now on
+    image.surface.assumeCleared();
     const ChangedArea filled = image.surface.takeChanged();
     EXPECT_TRUE(contains(filled.bounds, 100, 50));
     EXPECT_LT(filled.bounds.width * filled.bounds.height, 300 * 200 / 10);

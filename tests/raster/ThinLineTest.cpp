@@ -1,5 +1,6 @@
+// Thin lines within the image: the lean path and the chains, against the general path.
 #include "raster/ThinLine.h"
-#include "raster/BothSteps.h"
+#include "raster/BothPaths.h"
 #include "raster/PixelSurface.h"
 #include "raster/ThinLineSteps.h"
 
@@ -145,7 +146,7 @@ TEST(ThinLineInside, LeavesEndsOutsideOrNotANumberToTheGeneralPath) {
 TEST(ThinLineInside, TheSurfacesThinLinesAreTheGeneralPathsPicture) {
     std::vector<std::uint32_t> drawn(width * height, 0xff000000u);
     std::vector<std::uint32_t> expected = drawn;
-    PixelSurface surface(drawn.data(), width, height, width, 1);
+    PixelSurface surface(drawn.data(), width, height, width, 1, Color{0, 0, 0});
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-20, 80);
     float x = 30, y = 20;
@@ -172,17 +173,17 @@ bool holds(const PixelRect& r, int x, int y) {
 
 // Chains of lines drawn in one call, their steps one at a time or, where the processor has the
 // vector instructions, four at a time.
-class ThinChain : public BothSteps {};
+class ThinChain : public BothPaths {};
 
-GYRELLE_BOTH_STEPS(ThinChain);
+GYRELLE_BOTH_PATHS(ThinChain);
 
 // A chain of lines drawn in one call, in batches of any length, is the general path's picture
 // across, along and outside the edges and through points that are not numbers; every take of
 // the changes holds each pixel drawn since the last, in its bounds and in one of its pieces.
 TEST_P(ThinChain, IsTheGeneralPathsPictureAndReportsItsPixels) {
     std::vector<std::uint32_t> drawn(width * height, 0xff000000u), expected = drawn;
-    PixelSurface surface(drawn.data(), width, height, width, 1);
-    surface.allowVectorSteps(fourAtATime());
+    PixelSurface surface(drawn.data(), width, height, width, 1, Color{0, 0, 0});
+    surface.allowAvx2(withAvx2());
     std::mt19937 random(11);
     std::uniform_real_distribution<float> coordinate(-20, 80);
     std::uniform_int_distribution<std::size_t> batchLength(0, 40);
@@ -224,8 +225,8 @@ TEST_P(ThinChain, IsTheGeneralPathsPictureAndReportsItsPixels) {
 // exactly the general path's pixels, a chain at a time on a black image.
 TEST_P(ThinChain, SetsTheGeneralPathsPixelsWhereRoundingDecides) {
     std::vector<std::uint32_t> drawn(width * height), expected(width * height);
-    PixelSurface surface(drawn.data(), width, height, width, 1);
-    surface.allowVectorSteps(fourAtATime());
+    PixelSurface surface(drawn.data(), width, height, width, 1, Color{0, 0, 0});
+    surface.allowAvx2(withAvx2());
     const Color color{1, 2, 3};
     Segments segments(99);
     for (int chain = 0; chain < 20000; ++chain) {

@@ -1,4 +1,7 @@
+// PngPicture: the saver's rasteriser over pixels in memory, and their encoding by libpng.
 #include "render/PngPicture.h"
+
+#include "saver/ScreenerDesign.h"
 
 #include <png.h>
 
@@ -7,8 +10,6 @@
 
 namespace gyrelle::render {
 namespace {
-
-constexpr std::uint32_t black = 0xff000000u;
 
 // Owns libpng's two structures; either may be null.
 struct PngWriter {
@@ -67,8 +68,9 @@ bool encode(const PngWriter& writer, std::ostream& out, const std::uint32_t* pix
 
 PngPicture::PngPicture(int width, int height)
     : width_(width), height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), black),
-      surface_(pixels_.data(), width, height, width, 1) {}
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+              colorPixel(screenerDesign.backColor)),
+      surface_(pixels_.data(), width, height, width, 1, screenerDesign.backColor) {}
 
 bool PngPicture::writePng(std::ostream& out, std::string& error) {
     surface_.flush();

@@ -1,3 +1,4 @@
+// PngPicture: the render tool's PNG picture, drawn by the saver's rasteriser.
 #pragma once
 
 #include "raster/PixelSurface.h"
@@ -12,7 +13,8 @@ namespace gyrelle::render {
 // 8-bit RGB, so the tool needs no toolkit.
 class PngPicture final : public RasterPicture {
 public:
-    // A black picture; throws std::bad_alloc when there is no memory for it.
+    // A picture of the saver's background (screenerDesign.backColor); throws std::bad_alloc
+    // when there is no memory for it.
     PngPicture(int width, int height);
 
     DrawingSurface& surface() override { return surface_; }

@@ -1,3 +1,4 @@
+// The render tool's drawing of the requested ticks, and the pictures it draws them on.
 #pragma once
 
 #include "ports/DrawingSurface.h"
@@ -23,7 +24,8 @@ public:
     virtual bool writePng(std::ostream& out, std::string& error) = 0;
 };
 
-// Makes a black picture of the given size; throws std::bad_alloc without the memory for it.
+// Makes a picture of the given size filled with the saver's background; throws std::bad_alloc
+// without the memory for it.
 using PictureMaker = std::function<std::unique_ptr<RasterPicture>(int width, int height)>;
 
 // The tool's own: the saver's rasteriser, encoded by libpng.

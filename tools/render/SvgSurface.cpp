@@ -1,4 +1,7 @@
+// SvgSurface: each pattern as SVG elements, written under a rectangle of the background.
 #include "render/SvgSurface.h"
+
+#include "saver/ScreenerDesign.h"
 
 #include <array>
 #include <charconv>
@@ -106,7 +109,8 @@ void SvgSurface::write(std::ostream& out) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width_ << "\" height=\""
         << height_ << "\" viewBox=\"0 0 " << width_ << ' ' << height_ << "\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"#000000\"/>\n"
+        << "<rect width=\"100%\" height=\"100%\" fill=\"" << hexColor(screenerDesign.backColor)
+        << "\"/>\n"
         << "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     for (const std::string& element : elements_) {
         out << element << '\n';

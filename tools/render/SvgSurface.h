@@ -1,3 +1,4 @@
+// SvgSurface: the render tool's SVG picture, the patterns since the last clear as elements.
 #pragma once
 
 #include "ports/DrawingSurface.h"
@@ -20,7 +21,8 @@ public:
     void lineTo(float x, float y, Color color) override;
     void setDrawWidth(int width) override;
 
-    // The whole document: a black background under the visible elements.
+    // The whole document: the saver's background (screenerDesign.backColor) under the visible
+    // elements.
     void write(std::ostream& out);
 
 private:

@@ -1,4 +1,7 @@
+// QtImageSurface: the rasteriser over a QImage, its image checked on every call.
 #include "platform/qt/QtImageSurface.h"
+
+#include "saver/ScreenerDesign.h"
 
 #include <vector>
 
@@ -52,8 +55,8 @@ void QtImageSurface::setDrawWidth(int width) {
     pixels().setDrawWidth(width);
 }
 
-void QtImageSurface::imageIsBlack() {
-    pixels().assumeBlack();
+void QtImageSurface::imageIsCleared() {
+    pixels().assumeCleared();
 }
 
 void QtImageSurface::flush() {
@@ -130,7 +133,7 @@ void QtImageSurface::refresh() {
     ratio_ = image_.devicePixelRatio();
     // bits() of a detached image is constBits() made writable.
     surface_.emplace(usable ? reinterpret_cast<std::uint32_t*>(image_.bits()) : nullptr,
-                     size_.width(), size_.height(), stride_ / 4, ratio_);
+                     size_.width(), size_.height(), stride_ / 4, ratio_, screenerDesign.backColor);
     if (scale_) {
         const auto [x1, y1, x2, y2] = *scale_;
         surface_->setScale(x1, y1, x2, y2);

@@ -1,3 +1,4 @@
+// QtImageSurface: the rasteriser drawing on a QImage, and what changed there as Qt's rectangles.
 #pragma once
 
 #include "ports/DrawingSurface.h"
@@ -17,7 +18,8 @@ namespace gyrelle {
 // ratio, whatever the scale. Checks the image on every call, so the owner may replace it with a
 // new one: what was gathered and not yet flushed goes to the new image if it has the same
 // size, and is dropped otherwise. An image sharing its pixels with a copy is detached first.
-// The image must be QImage::Format_RGB32 (or ARGB32); another format draws nothing.
+// The image must be QImage::Format_RGB32 (or ARGB32); another format draws nothing. A clear
+// leaves the saver's background (screenerDesign.backColor).
 class QtImageSurface final : public DrawingSurface {
 public:
     explicit QtImageSurface(QImage& image);
@@ -29,9 +31,9 @@ public:
     void linesTo(std::span<const LogicalPoint> points, Color color) override;
     void setDrawWidth(int width) override;
 
-    // Tells the surface its owner has just filled the whole image black, so that its first
-    // clear need not fill it (and present it) again.
-    void imageIsBlack();
+    // Tells the surface its owner has just filled the whole image with the background, so that
+    // its first clear need not fill it (and present it) again.
+    void imageIsCleared();
     // Writes what is gathered into the image; call before reading the image's pixels.
     void flush();
     // Flush, then the device pixels changed since the last take of either form: their bounding

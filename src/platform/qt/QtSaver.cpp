@@ -54,7 +54,7 @@ QtSaver::~QtSaver() = default;
 
 void QtSaver::open() {
     // The window shows the black image when it opens: the first tick's clear leaves it be.
-    surface_.imageIsBlack();
+    surface_.imageIsCleared();
     const QList<QScreen*> screens = QGuiApplication::screens();
     openWindows(screens, layOutDisplays(monitorsOf(screens)));
     screener_.setPointerBaseline(positionOf(QPointF(QCursor::pos())));
@@ -133,7 +133,7 @@ void QtSaver::screensChanged() {
     const DisplayLayout layout =
         screener_.displaysChanged(monitorsOf(screens), positionOf(QPointF(QCursor::pos())));
     image_ = blackImage(layout.picture);
-    surface_.imageIsBlack();
+    surface_.imageIsCleared();
     openWindows(screens, layout);
     showWindows();
 }
@@ -187,7 +187,7 @@ bool QtSaver::isOurs(unsigned long nativeWindow) const {
 
 void QtSaver::patternLost() {
     image_ = blackImage(currentLayout().picture);
-    surface_.imageIsBlack();
+    surface_.imageIsCleared();
 }
 
 void QtSaver::click() {

@@ -1,14 +1,12 @@
+// Win32ImageSurface: the DIB section's making, its hand-over to the rasteriser, and its paint.
 #include "platform/win32/Win32ImageSurface.h"
+
+#include "saver/ScreenerDesign.h"
 
 #include <algorithm>
 #include <new>
 
 namespace gyrelle {
-namespace {
-
-constexpr std::uint32_t opaqueBlack = 0xff000000u;
-
-} // namespace
 
 Win32ImageSurface::Win32ImageSurface(int width, int height, double pixelRatio) {
     resize(width, height, pixelRatio);
@@ -27,14 +25,14 @@ void Win32ImageSurface::resize(int width, int height, double pixelRatio) {
     // for the picture the surface has no pixels and draws nothing, as the Qt saver's does.
     try {
         pixels_.emplace(pixels, pixels == nullptr ? 0 : width, pixels == nullptr ? 0 : height,
-                        width, pixelRatio);
+                        width, pixelRatio, screenerDesign.backColor);
     } catch (const std::bad_alloc&) {
         release();
-        pixels_.emplace(nullptr, 0, 0, 0, pixelRatio);
+        pixels_.emplace(nullptr, 0, 0, 0, pixelRatio, screenerDesign.backColor);
     }
-    // Black already: the first clear fills only what is drawn after it, and repaints nothing
+    // Filled already: the first clear fills only what is drawn after it, and repaints nothing
     // else.
-    pixels_->assumeBlack();
+    pixels_->assumeCleared();
     pixels_->setDrawWidth(drawWidth_);
 }
 
@@ -55,9 +53,9 @@ std::uint32_t* Win32ImageSurface::makePicture(int width, int height) {
     }
     previous_ = SelectObject(memory_, bitmap_);
     auto* const pixels = static_cast<std::uint32_t*>(bits);
-    // Opaque black, as the raster's clear leaves it.
+    // The background, as the raster's clear leaves it.
     std::fill_n(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                opaqueBlack);
+                colorPixel(screenerDesign.backColor));
     return pixels;
 }
 
@@ -81,7 +79,7 @@ void Win32ImageSurface::release() {
 
 void Win32ImageSurface::paint(HDC target, const RECT& area) const {
     if (memory_ == nullptr) {
-        return; // no picture: the window's black background shows
+        return; // no picture: the window's own background shows
     }
     GdiFlush(); // the raster wrote the bits directly
     BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_,

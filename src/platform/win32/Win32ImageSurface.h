@@ -1,3 +1,4 @@
+// Win32ImageSurface: the saver's picture as a GDI DIB section that the rasteriser draws into.
 #pragma once
 
 #include "platform/win32/Win32.h"
@@ -19,9 +20,10 @@ public:
     Win32ImageSurface(const Win32ImageSurface&) = delete;
     Win32ImageSurface& operator=(const Win32ImageSurface&) = delete;
 
-    // A new black picture of this size, as on a fresh start; the pen keeps its width. Where
-    // the system has no memory for it there is no picture until the next resize: drawing does
-    // nothing and the window shows its black background. Never throws (it runs inside the
+    // A new picture of this size filled with the saver's background (screenerDesign.backColor),
+    // as on a fresh start; the pen keeps its width. Where the system has no memory for it there
+    // is no picture until the next resize: drawing does nothing and the window shows its own
+    // background. Never throws (it runs inside the
     // window procedure on a display change).
     void resize(int width, int height, double pixelRatio);
     // Whether the last resize got its picture.
@@ -46,7 +48,8 @@ public:
     void paint(HDC target, const RECT& area) const;
 
 private:
-    // A black DIB section selected into a memory DC; null, with neither, when it cannot be had.
+    // A DIB section filled with the background, selected into a memory DC; null, with neither,
+    // when it cannot be had.
     std::uint32_t* makePicture(int width, int height);
     void release();
 
