@@ -1,18 +1,10 @@
 #pragma once
 
+#include "ports/ScreenGeometry.h"
+
 #include <vector>
 
 namespace gyrelle {
-
-// A rectangle of device pixels; empty when width or height is not positive.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool isEmpty() const { return width <= 0 || height <= 0; }
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // What changed since it was last taken, clipped to the image: the bounding rectangle; the
 // touched 64x64 tiles, each rectangle a run of neighbouring tiles in one row of tiles (what a

@@ -1,6 +1,7 @@
 #include "saver/Displays.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace gyrelle {
 
@@ -21,6 +22,7 @@ DisplayLayout layOutDisplays(std::span<const Monitor> monitors) {
     if (!monitors[index].area.isEmpty()) {
         layout.pictureOn = index;
     }
+    assert(!layout.pictureOn || std::ranges::find(layout.windowed, index) != layout.windowed.end());
     return layout;
 }
 

@@ -23,13 +23,6 @@ struct ScreenerPlatform {
     Timer& timer;
 };
 
-// Where the pointer is, in the platform's screen coordinates.
-struct PointerPosition {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const PointerPosition&, const PointerPosition&) = default;
-};
-
 // The widest line a hand-edited file can ask for; the settings dialog offers at most 17.
 constexpr int maxDrawWidth = 100;
 

@@ -1,9 +1,9 @@
 #include "platform/win32/Win32Saver.h"
 
-#include "platform/win32/CopyRects.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WindowClass.h"
+#include "raster/TrimmedTiles.h"
 #include "saver/ScreenerDesign.h"
 
 #include <windowsx.h>

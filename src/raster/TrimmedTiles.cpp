@@ -1,4 +1,4 @@
-#include "platform/win32/CopyRects.h"
+#include "raster/TrimmedTiles.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // What a tick of gyrelle.scr copies to its window: every run of changed tiles cut down to the
 // box around the pieces touched in it.
-#include "platform/win32/CopyRects.h"
+#include "raster/TrimmedTiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ const Case cases[] = {
      {{64, 64, 36, 6}}},
 };
 
-TEST(CopyRects, EachRunOfTilesIsCutToItsPieces) {
+TEST(TrimmedTiles, EachRunOfTilesIsCutToItsPieces) {
     for (const Case& c : cases) {
         EXPECT_EQ(trimmedTiles(c.changed), c.copied) << c.what;
     }
@@ -48,7 +48,7 @@ TEST(CopyRects, EachRunOfTilesIsCutToItsPieces) {
 
 // What the raster may report, over a whole picture: every piece lies within one copied
 // rectangle, and each copied rectangle within its run of tiles, one for each run.
-TEST(CopyRects, EveryPieceIsCopied) {
+TEST(TrimmedTiles, EveryPieceIsCopied) {
     ChangedArea changed{{0, 0, 1920, 1080}, {}, {}};
     for (int row = 0; row < 1080 / 64 + 1; ++row) {
         const int top = row * 64, height = row == 1080 / 64 ? 1080 - top : 64;
