@@ -11,11 +11,6 @@
 namespace gyrelle {
 namespace {
 
-std::uint32_t pixelOf(Color color) {
-    return 0xff000000u | std::uint32_t(color.red) << 16 | std::uint32_t(color.green) << 8 |
-           std::uint32_t(color.blue);
-}
-
 void fill(const Framebuffer& framebuffer, std::uint32_t pixel) {
     for (int y = 0; y < framebuffer.height; ++y) {
         std::uint32_t* row = framebuffer.pixels + y * framebuffer.stridePixels;
@@ -37,6 +32,8 @@ void copyInto(const Framebuffer& framebuffer, const std::vector<std::uint32_t>& 
 // draws nothing while the picture has no size.
 class SaverScreens::PictureSurface final : public DrawingSurface {
 public:
+    explicit PictureSurface(Color background) : background_(background) {}
+
     void drawOn(std::uint32_t* pixels, const PictureSize& size, std::ptrdiff_t stridePixels) {
         if (size.width <= 0 || size.height <= 0) {
             pixels_.reset();
@@ -46,7 +43,8 @@ public:
             pixels_->setPixels(pixels);
             return;
         }
-        pixels_.emplace(pixels, size.width, size.height, stridePixels, size.pixelRatio);
+        pixels_.emplace(pixels, size.width, size.height, stridePixels, size.pixelRatio,
+                        background_);
         size_ = size;
         stride_ = stridePixels;
         pixels_->setDrawWidth(width_);
@@ -57,7 +55,7 @@ public:
     // The pixels are all background: the next clear fills only what is drawn from now on.
     void assumeCleared() {
         if (pixels_) {
-            pixels_->assumeBlack();
+            pixels_->assumeCleared();
         }
     }
     ChangedArea takeChanged() { return pixels_ ? pixels_->takeChanged() : ChangedArea{}; }
@@ -96,6 +94,7 @@ public:
     }
 
 private:
+    Color background_;
     std::optional<PixelSurface> pixels_;
     PictureSize size_;
     std::ptrdiff_t stride_ = 0;
@@ -105,8 +104,8 @@ private:
 
 SaverScreens::SaverScreens(SaverWindows& windows, Module11& module, const SaverServices& services,
                            std::filesystem::path settingsPath, const WindowDesign& design)
-    : port_(windows), design_(design), background_(pixelOf(design.backColor)),
-      surface_(std::make_unique<PictureSurface>()),
+    : port_(windows), design_(design), background_(colorPixel(design.backColor)),
+      surface_(std::make_unique<PictureSurface>(design.backColor)),
       saver_(module,
              {*surface_, services.random, services.cursor, services.process, services.timer},
              std::move(settingsPath)) {}

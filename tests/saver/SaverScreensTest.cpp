@@ -120,7 +120,8 @@ Monitor monitor(int x, int y, int width, int height, bool primary) {
 
 // A saver on the fake windows at the default settings.
 struct Screens {
-    explicit Screens(std::vector<Monitor> monitors) {
+    explicit Screens(std::vector<Monitor> monitors, const WindowDesign& design = screenerDesign)
+        : screens{port, state, {random, cursor, process, timer}, {}, design} {
         port.monitorList = std::move(monitors);
         process.cursor = &cursor;
     }
@@ -145,7 +146,7 @@ struct Screens {
     FakeCursor cursor;
     FakeProcess process;
     FakeTimer timer;
-    SaverScreens screens{port, state, {random, cursor, process, timer}, {}};
+    SaverScreens screens;
 };
 
 bool allBlack(const std::vector<std::uint32_t>& pixels) {
@@ -265,6 +266,21 @@ TEST(SaverScreens, NewFramebufferMemoryStartsThePictureAgain) {
             EXPECT_TRUE(allBlack(shown));
         }
     }
+}
+
+// The picture starts from the design's background, and so does new framebuffer memory.
+TEST(SaverScreens, EveryClearLeavesTheDesignsBackground) {
+    constexpr WindowDesign teal = {"ScreenSaver", {0, 128, 128}, true, true};
+    Screens s({monitor(0, 0, 64, 48, true)}, teal);
+    s.screens.open();
+    const WindowId pattern = s.screens.patternWindow();
+    s.screens.exposed(pattern);
+    const std::vector<std::uint32_t> cleared(64 * 48, 0xff008080u);
+    EXPECT_EQ(s.port.picture(pattern), cleared);
+    s.tick();
+    s.port.windows.at(pattern).pixels.clear();
+    s.screens.exposed(pattern);
+    EXPECT_EQ(s.port.picture(pattern), cleared);
 }
 
 // A display change: the pattern window stays (it holds the activation), moves onto the new
