@@ -121,13 +121,15 @@ void SaverScreens::open() {
     monitors_ = port_.monitors();
     layout_ = layOutDisplays(monitors_);
     newPicture();
-    patternWindow_ = port_.create(design_, pictureArea());
-    windows_.assign(1, patternWindow_);
-    openBlackWindows();
     if (const auto pointer = port_.pointer()) {
         saver_.setPointerBaseline(*pointer);
     }
+    // As the design has it, the load sequence runs before the window shows: the settings are
+    // loaded (a bad file replaced) and the cursor hidden by the time a window appears.
     saver_.Form_Load();
+    patternWindow_ = port_.create(design_, pictureArea());
+    windows_.assign(1, patternWindow_);
+    openBlackWindows();
     port_.raise(patternWindow_);
 }
 

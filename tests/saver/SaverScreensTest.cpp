@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     std::optional<PointerPosition> pointer() override { return pointerAt; }
 
     WindowId create(const WindowDesign&, const ScreenRect& area) override {
+        if (onCreate) {
+            onCreate();
+        }
         const WindowId id = ++lastId;
         windows[id].area = area;
         stacking.push_back(id);
@@ -112,6 +116,7 @@ public:
     WindowId drawingIn = 0;
     std::vector<Present> presents;
     WindowId lastId = 0;
+    std::function<void()> onCreate; // as each window shows
 };
 
 Monitor monitor(int x, int y, int width, int height, bool primary) {
@@ -187,6 +192,19 @@ TEST(SaverScreens, EveryMonitorWithPixelsGetsAWindowAndThePatternWindowIsOnTopAn
         }
         EXPECT_EQ(s.port.drawingIn, 0u) << c.name;
     }
+}
+
+// A window shows only once the load sequence ran: the cursor is hidden and the timer runs.
+TEST(SaverScreens, TheLoadSequenceRunsBeforeAnyWindowShows) {
+    Screens s({monitor(0, 0, 64, 48, true), monitor(64, 0, 40, 30, false)});
+    int windowsShown = 0;
+    s.port.onCreate = [&] {
+        ++windowsShown;
+        EXPECT_EQ(s.cursor.displayCount, -1) << "window " << windowsShown;
+        EXPECT_EQ(s.timer.intervals.size(), 1u) << "window " << windowsShown;
+    };
+    s.screens.open();
+    EXPECT_EQ(windowsShown, 2);
 }
 
 // Every pixel a tick changes in the framebuffer lies in a rectangle it presents.
