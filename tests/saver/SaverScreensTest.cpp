@@ -285,6 +285,35 @@ TEST(SaverScreens, NewFramebufferMemoryStartsThePictureAgain) {
     }
 }
 
+// A 32-bit process has 2 GB of address space: a 30000x30000 picture (3.6 GB) never fits there.
+// Without memory for its picture the saver draws nothing and throws nothing (a display change
+// runs inside a window procedure), and a display change to a monitor that fits draws again.
+TEST(SaverScreens, APictureWithoutMemoryDrawsNothingAndADisplayChangeRecovers) {
+    if (sizeof(void*) > 4) {
+        GTEST_SKIP() << "only a 32-bit address space is sure to have no room";
+    }
+    const std::vector<Monitor> huge = {monitor(0, 0, 30000, 30000, true)};
+    Screens s(huge);
+    s.screens.open();
+    const WindowId pattern = s.screens.patternWindow();
+    s.port.windows.at(pattern).shown = false; // no memory in the port either
+    s.tick(3);
+    EXPECT_TRUE(s.port.presents.empty());
+
+    s.port.windows.at(pattern).shown = true;
+    s.port.monitorList = {monitor(0, 0, 96, 64, true)};
+    s.screens.displaysChanged();
+    s.tick(3);
+    EXPECT_FALSE(allBlack(s.port.picture(pattern)));
+
+    s.port.windows.at(pattern).shown = false;
+    s.port.monitorList = huge;
+    s.screens.displaysChanged();
+    const std::size_t presents = s.port.presents.size();
+    s.tick(3);
+    EXPECT_EQ(s.port.presents.size(), presents);
+}
+
 // A display change: the pattern window stays (it holds the activation), moves onto the new
 // picture monitor, shows a new picture of the background, and is raised above the black
 // windows, which are made again.
