@@ -3,7 +3,7 @@
 ; close box does (the settings save what they show, the saver ends), and a process of our
 ; file still running after a while is ended. Needs $ScrFolder; uses $R0 to $R9.
 ;
-; The window classes are the ones src/platform/win32 registers (Win32Saver.cpp,
+; The window classes are the ones src/platform/win32 registers (Win32SaverWindows.cpp,
 ; Win32Dialog.cpp).
 
 !include "WinMessages.nsh"

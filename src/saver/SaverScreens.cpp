@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace gyrelle {
@@ -29,7 +31,7 @@ void copyInto(const Framebuffer& framebuffer, const std::vector<std::uint32_t>& 
 } // namespace
 
 // Keeps the pen's width and the scale when the pixels move to a buffer of another stride, and
-// draws nothing while the picture has no size.
+// draws nothing while the picture has no size or there is no memory to draw it with.
 class SaverScreens::PictureSurface final : public DrawingSurface {
 public:
     explicit PictureSurface(Color background) : background_(background) {}
@@ -43,8 +45,12 @@ public:
             pixels_->setPixels(pixels);
             return;
         }
-        pixels_.emplace(pixels, size.width, size.height, stridePixels, size.pixelRatio,
-                        background_);
+        try {
+            pixels_.emplace(pixels, size.width, size.height, stridePixels, size.pixelRatio,
+                            background_);
+        } catch (const std::bad_alloc&) {
+            return; // no room to draw: nothing is, as without pixels
+        }
         size_ = size;
         stride_ = stridePixels;
         pixels_->setDrawWidth(width_);
@@ -120,13 +126,15 @@ void SaverScreens::open() {
     monitors_ = port_.monitors();
     layout_ = layOutDisplays(monitors_);
     newPicture();
-    patternWindow_ = port_.create(design_, pictureArea());
-    windows_.assign(1, patternWindow_);
-    openBlackWindows();
     if (const auto pointer = port_.pointer()) {
         saver_.setPointerBaseline(*pointer);
     }
+    // As the design has it, the load sequence runs before the window shows: the settings are
+    // loaded (a bad file replaced) and the cursor hidden by the time a window appears.
     saver_.Form_Load();
+    patternWindow_ = port_.create(design_, pictureArea());
+    windows_.assign(1, patternWindow_);
+    openBlackWindows();
     port_.raise(patternWindow_);
 }
 
@@ -198,12 +206,21 @@ void SaverScreens::closeBlackWindows() {
 }
 
 // A picture of the background, in pixels of the screens' own until a framebuffer takes it.
+// Without memory for them nothing is drawn until then; it never throws, as a display change may
+// run inside a window procedure, which no exception may leave.
 void SaverScreens::newPicture() {
     const PictureSize& size = layout_.picture;
     const bool empty = size.width <= 0 || size.height <= 0;
-    ownPixels_.assign(empty ? 0 : std::size_t(size.width) * std::size_t(size.height), background_);
+    ownPixels_ = {};
+    try {
+        ownPixels_.assign(empty ? 0 : std::size_t(size.width) * std::size_t(size.height),
+                          background_);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
     drawnIn_ = nullptr;
-    surface_->drawOn(ownPixels_.data(), size, size.width);
+    const PictureSize drawn = ownPixels_.empty() ? PictureSize{0, 0, size.pixelRatio} : size;
+    surface_->drawOn(ownPixels_.data(), drawn, size.width);
     surface_->assumeCleared();
 }
 
@@ -233,11 +250,11 @@ bool SaverScreens::adopt(const Framebuffer& framebuffer) {
         return false;
     }
     const PictureSize& size = layout_.picture;
-    if (drawnIn_ == nullptr) {
+    if (drawnIn_ == nullptr && !ownPixels_.empty()) {
         copyInto(framebuffer, ownPixels_);
         surface_->drawOn(framebuffer.pixels, size, framebuffer.stridePixels);
     } else {
-        fill(framebuffer, background_); // new memory: the picture it held is gone
+        fill(framebuffer, background_); // new memory, or none of its own: no picture yet
         surface_->drawOn(framebuffer.pixels, size, framebuffer.stridePixels);
         surface_->assumeCleared();
     }

@@ -44,8 +44,8 @@ public:
     SaverScreens(const SaverScreens&) = delete;
     SaverScreens& operator=(const SaverScreens&) = delete;
 
-    // Lays the monitors out, opens the windows, takes the pointer's baseline, runs the load
-    // sequence and raises the pattern window.
+    // Lays the monitors out, takes the pointer's baseline, runs the load sequence, then opens
+    // the windows and raises the pattern window.
     void open();
     // One timer tick: the whole pattern is drawn, then what it changed is presented.
     void tick();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     std::optional<PointerPosition> pointer() override { return pointerAt; }
 
     WindowId create(const WindowDesign&, const ScreenRect& area) override {
+        if (onCreate) {
+            onCreate();
+        }
         const WindowId id = ++lastId;
         windows[id].area = area;
         stacking.push_back(id);
@@ -112,6 +116,7 @@ public:
     WindowId drawingIn = 0;
     std::vector<Present> presents;
     WindowId lastId = 0;
+    std::function<void()> onCreate; // as each window shows
 };
 
 Monitor monitor(int x, int y, int width, int height, bool primary) {
@@ -188,6 +193,19 @@ TEST(SaverScreens, EveryMonitorWithPixelsGetsAWindowAndThePatternWindowIsOnTopAn
         }
         EXPECT_EQ(s.port.drawingIn, 0u) << c.name;
     }
+}
+
+// A window shows only once the load sequence ran: the cursor is hidden and the timer runs.
+TEST(SaverScreens, TheLoadSequenceRunsBeforeAnyWindowShows) {
+    Screens s({monitor(0, 0, 64, 48, true), monitor(64, 0, 40, 30, false)});
+    int windowsShown = 0;
+    s.port.onCreate = [&] {
+        ++windowsShown;
+        EXPECT_EQ(s.cursor.displayCount, -1) << "window " << windowsShown;
+        EXPECT_EQ(s.timer.intervals.size(), 1u) << "window " << windowsShown;
+    };
+    s.screens.open();
+    EXPECT_EQ(windowsShown, 2);
 }
 
 // Every pixel a tick changes in the framebuffer lies in a rectangle it presents.
@@ -281,6 +299,35 @@ TEST(SaverScreens, EveryClearLeavesTheDesignsBackground) {
     s.port.windows.at(pattern).pixels.clear();
     s.screens.exposed(pattern);
     EXPECT_EQ(s.port.picture(pattern), cleared);
+}
+
+// A 32-bit process has 2 GB of address space: a 30000x30000 picture (3.6 GB) never fits there.
+// Without memory for its picture the saver draws nothing and throws nothing (a display change
+// runs inside a window procedure), and a display change to a monitor that fits draws again.
+TEST(SaverScreens, APictureWithoutMemoryDrawsNothingAndADisplayChangeRecovers) {
+    if (sizeof(void*) > 4) {
+        GTEST_SKIP() << "only a 32-bit address space is sure to have no room";
+    }
+    const std::vector<Monitor> huge = {monitor(0, 0, 30000, 30000, true)};
+    Screens s(huge);
+    s.screens.open();
+    const WindowId pattern = s.screens.patternWindow();
+    s.port.windows.at(pattern).shown = false; // no memory in the port either
+    s.tick(3);
+    EXPECT_TRUE(s.port.presents.empty());
+
+    s.port.windows.at(pattern).shown = true;
+    s.port.monitorList = {monitor(0, 0, 96, 64, true)};
+    s.screens.displaysChanged();
+    s.tick(3);
+    EXPECT_FALSE(allBlack(s.port.picture(pattern)));
+
+    s.port.windows.at(pattern).shown = false;
+    s.port.monitorList = huge;
+    s.screens.displaysChanged();
+    const std::size_t presents = s.port.presents.size();
+    s.tick(3);
+    EXPECT_EQ(s.port.presents.size(), presents);
 }
 
 // A display change: the pattern window stays (it holds the activation), moves onto the new

@@ -2,22 +2,17 @@
 
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Cursor.h"
-#include "platform/win32/Win32ImageSurface.h"
+#include "platform/win32/Win32SaverWindows.h"
 #include "platform/win32/Win32Timer.h"
-#include "saver/Screener.h"
+#include "saver/SaverScreens.h"
 
 #include <filesystem>
-#include <vector>
 
 namespace gyrelle {
 
-// Every monitor, in the virtual screen's physical pixels (the process is DPI aware), its
-// density as its pixel ratio; the whole screen as the primary where the system lists none.
-std::vector<Monitor> allMonitors();
-
-// The saver window `screener` on Win32: a window as the design has it on every monitor; the
-// one the display step names shows the pattern, the others stay black, and input on any counts
-// the same.
+// The saver window `screener` on Win32: the saver's screens over the windows of
+// Win32SaverWindows, their messages forwarded to the core, and the message loop that ticks.
+// Input on any of the windows counts the same.
 class Win32Saver {
 public:
     Win32Saver(Module11& module, ProcessServices& process, RandomSource& random,
@@ -25,8 +20,8 @@ public:
     Win32Saver(const Win32Saver&) = delete;
     Win32Saver& operator=(const Win32Saver&) = delete;
 
-    // Creates the windows, runs the load sequence, then shows them.
-    void open();
+    // Opens the windows and runs the load sequence.
+    void open() { screens_.open(); }
     // The message loop, which ticks on the timer as well; it never returns while the saver runs
     // (the saver ends the process), and returns WM_QUIT's code should one come.
     int run();
@@ -36,24 +31,12 @@ public:
 
 private:
     bool handleInput(HWND window, UINT message, LPARAM l);
-    HWND createWindow(const ScreenRect& area);
-    void openBlackWindows();
-    ScreenRect pictureArea() const;
-    void followDisplays();
-    void raisePatternWindow();
-    void paint(HWND window);
-    void tick();
-    void present(const ChangedArea& changed);
 
-    std::vector<Monitor> monitors_;
-    DisplayLayout layout_;
-    Win32ImageSurface image_;
     Win32Cursor cursor_;
     Win32Timer timer_;
-    screener screener_;
-    std::vector<HWND> windows_;
-    HWND patternWindow_ = nullptr;  // holds the timer and the focus, so it stays for good
-    bool displaysChanging_ = false; // a followDisplays is posted
+    Win32SaverWindows windows_;
+    SaverScreens screens_;
+    bool displaysChanging_ = false; // a displaysChanged is posted
 };
 
 } // namespace gyrelle
