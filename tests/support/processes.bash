@@ -1,5 +1,6 @@
-# Waiting for the programs the tests and the benchmarks start, and their CPU time. The sourcing
-# script provides fail().
+# Waiting for the programs the tests and the benchmarks start, and their CPU time. fail() is
+# harness.bash's unless the sourcing script defined its own.
+source "$(dirname "${BASH_SOURCE[0]}")/harness.bash"
 
 # True when process $1 is gone or has ended and waits to be reaped (its state is Z): a
 # zombie still answers kill -0.
