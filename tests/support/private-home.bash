@@ -12,7 +12,7 @@ password_home() {
 # The lock's file name for host name $1: letters, digits, '.' and '-' as they are, every other
 # byte as '_' and two hex digits, '_' alone for no name.
 lock_name() {
-    local LC_ALL=C host=$1 name= i c
+    local LC_ALL=C host=$1 name='' i c
     [ -n "$host" ] || name=_
     for ((i = 0; i < ${#host}; i++)); do
         c=${host:i:1}
