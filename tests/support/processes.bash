@@ -1,4 +1,6 @@
-# Waiting for the programs the tests start. The sourcing script provides fail().
+# Waiting for the programs the tests and the benchmarks start, and their CPU time. fail() is
+# harness.bash's unless the sourcing script defined its own.
+source "$(dirname "${BASH_SOURCE[0]}")/harness.bash"
 
 # True when process $1 is gone or has ended and waits to be reaped (its state is Z): a
 # zombie still answers kill -0.
@@ -19,4 +21,14 @@ wait_for_end() {
     ended "$1" || fail "process $1 did not end"
     wait "$1" || status=$?
     [ "$status" -eq 0 ] || fail "process $1 ended with status $status"
+}
+
+# The CPU time so far of the processes given, in nanoseconds: the run time of each of their
+# threads, the first field of schedstat (the clock ticks of /proc/PID/stat count 10 ms, too
+# coarse for a saver's share). A process that has ended meanwhile counts nothing.
+cpu_ns() {
+    local pid
+    for pid in "$@"; do
+        cat "/proc/$pid"/task/*/schedstat 2>/dev/null || true
+    done | awk '{ns += $1} END {printf "%d\n", ns}'
 }
