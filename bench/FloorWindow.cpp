@@ -1,5 +1,6 @@
 // The least a saver of these patterns can cost on X, measured beside the do-nothing window: a
-// borderless full-screen window whose 300 ms timer (the default delay) stores the pixels of
+// borderless full-screen window whose timer (300 ms, the default delay, or the milliseconds
+// of its one argument) stores the pixels of
 // the saver's next seeded tick, worked out beforehand as the peers' floor, straight into its
 // backing store, and has the server copy the 64x64 tiles that hold them, as the saver
 // presents. A tick that clears first stores black over what was drawn since the last clear.
@@ -16,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace gyrelle::bench {
@@ -66,12 +68,12 @@ private:
 
 class FloorWindow final : public QWindow {
 public:
-    FloorWindow() : store_(this) {
+    explicit FloorWindow(int intervalMs) : store_(this) {
         setFlags(Qt::Window | Qt::FramelessWindowHint);
         setGeometry(screen()->geometry());
         ticks_ = floorTicks(width(), height(), 1);
         timer_.callOnTimeout([this] { tick(); });
-        timer_.start(300);
+        timer_.start(intervalMs);
     }
 
 protected:
@@ -136,7 +138,8 @@ private:
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    gyrelle::bench::FloorWindow window;
+    const int intervalMs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    gyrelle::bench::FloorWindow window(intervalMs);
     window.show();
     return QGuiApplication::exec();
 }
