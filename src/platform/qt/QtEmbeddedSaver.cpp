@@ -1,6 +1,6 @@
 #include "platform/qt/QtEmbeddedSaver.h"
 
-#include "platform/qt/QtSaverScreen.h"
+#include "platform/qt/QtSaverWindow.h"
 #include "saver/ScreenerDesign.h"
 
 #include <QGuiApplication>
