@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,27 @@ TEST_F(QtSaverScreens, AChangeCoversEveryScreenAgainWithAFreshPictureAndCountsAs
 
     saver.tick();
     EXPECT_FALSE(allBlack(shown(*saver.patternWindow()))) << "the next pattern shows on it";
+}
+
+// The pattern window kept through a change may keep the activation with nothing said: another
+// program taking it afterwards still ends the saver.
+TEST_F(QtSaverScreens, AfterAChangeAnotherWindowTakingTheActivationEndsIt) {
+    Module11 module;
+    FakeProcess process;
+    ScriptedRandom random{magentaPattern};
+    QtSaver saver(module, process, random, folder / "gyrelle.ini");
+    saver.open();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), saver.patternWindow());
+    saver.screensChanged();
+    QTest::qWait(50);
+    ASSERT_FALSE(saver.quitRequested());
+    QWidget other;
+    other.setGeometry(10, 10, 50, 50);
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(saver.quitRequested());
 }
 
 } // namespace
