@@ -82,10 +82,13 @@ QColor backColorOf(const WindowDesign& design) {
     return {design.backColor.red, design.backColor.green, design.backColor.blue};
 }
 
-QtSaverWindow::QtSaverWindow(SaverScreens& screens, const WindowDesign& design)
-    : screens_(screens), background_(backColorOf(design)), copyOnly_(!backingStoresKeepPixels()) {
+QtSaverWindow::QtSaverWindow(SaverScreens& screens, const WindowDesign& design, QWindow* host)
+    : QWindow(host), screens_(screens), background_(backColorOf(design)),
+      copyOnly_(!backingStoresKeepPixels()) {
     setSurfaceType(QSurface::RasterSurface);
-    setFlags(windowFlagsOf(design));
+    setFlags(host == nullptr ? windowFlagsOf(design)
+                             : Qt::Window | Qt::FramelessWindowHint |
+                                   Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
     setTitle(QString::fromUtf8(design.caption));
 }
 
@@ -98,12 +101,16 @@ void QtSaverWindow::placeOn(const ScreenRect& area) {
         return;
     }
     const QRect rect(area.x, area.y, area.width, area.height);
-    if (QScreen* screen = screenShowing(rect)) {
+    if (QScreen* screen = parent() == nullptr ? screenShowing(rect) : nullptr) {
         setScreen(screen);
     }
     setGeometry(rect);
     fitStore();
-    showFullScreen();
+    if (parent() == nullptr) {
+        showFullScreen();
+    } else {
+        show();
+    }
     requestUpdate();
 }
 

@@ -27,12 +27,14 @@ QColor backColorOf(const WindowDesign& design);
 // One of the saver's windows: a window with a backing store of its own, whose pixels are the
 // framebuffer the saver's screens draw the picture in. The pattern window shows what is
 // presented in it; the others show the design's background. Its input goes to the saver.
+// Inside another program's window (`host`) it takes neither input nor focus, which pass to
+// the window beneath.
 class QtSaverWindow final : public QWindow {
 public:
-    QtSaverWindow(SaverScreens& screens, const WindowDesign& design);
+    QtSaverWindow(SaverScreens& screens, const WindowDesign& design, QWindow* host = nullptr);
 
     WindowId id() const { return reinterpret_cast<WindowId>(this); }
-    // Full screen over `area`; an empty area hides it.
+    // Full screen over `area` (or at `area` in the host); an empty area hides it.
     void placeOn(const ScreenRect& area);
 
     // The port's beginDrawing and present for this window.
