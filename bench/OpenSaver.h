@@ -58,7 +58,6 @@ public:
         QCoreApplication::sendPostedEvents();
     }
     const QtSaver& saver() const { return *saver_; }
-    const QImage& image() const { return saver_->image(); }
 
 private:
     std::filesystem::path folder_;

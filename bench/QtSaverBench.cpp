@@ -1,7 +1,5 @@
 // The saver window end to end: a tick of the real QtSaver on the offscreen platform, drawn
-// straight into the window's backing store and flushed, as on X (where a platform's backing
-// store does not keep its pixels, the tick's repaint, which the window's paint event copies,
-// is delivered too).
+// straight into the window's backing store and flushed, as on X.
 #include "OpenSaver.h"
 
 #include <QApplication>
@@ -33,7 +31,7 @@ void seededSaver(benchmark::State& state) {
         OpenSaver saver;
         const auto times = timeEach(seededTicks, [&] { saver.tickAndPresent(); });
         ticks.insert(ticks.end(), times.begin(), times.end());
-        benchmark::DoNotOptimize(saver.image().constBits());
+        benchmark::DoNotOptimize(saver.saver().windows().size());
     }
     state.counters["tick_median_ns"] = percentile(ticks, 0.5);
     state.counters["tick_p99_ns"] = percentile(ticks, 0.99);

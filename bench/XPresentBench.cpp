@@ -73,7 +73,7 @@ void waitUntilShown(const OpenSaver& open) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < until) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        const QWindow* window = open.saver().windows().front()->windowHandle();
+        const QWindow* window = open.saver().windows().front().get();
         if (window != nullptr && window->isExposed()) {
             break;
         }

@@ -57,6 +57,7 @@ public:
 
     // The saver window, for the input the realisation forwards.
     screener& saver() { return saver_; }
+    const screener& saver() const { return saver_; }
     bool isOurs(WindowId window) const;
     WindowId patternWindow() const { return patternWindow_; }
     const std::vector<WindowId>& windows() const { return windows_; }

@@ -1,18 +1,18 @@
 // What the saver window shows after ticks: its backing store, as the offscreen platform grabs
-// it, against the pattern image, through pieces copied, clears that fill only what was drawn,
-// and repaints of the whole window.
+// it, against the picture the same saver draws over windows in memory, through clears that
+// fill only what was drawn, exposes, ticks before the first paint and a store replaced.
 #include "platform/qt/QtSaver.h"
 
 #include "pattern/ClockRandomSource.h"
 #include "support/FakePlatform.h"
+#include "support/FakeTimer.h"
 #include "support/SaverPictures.h"
 #include "support/TemporaryFolder.h"
 
-#include <QBackingStore>
 #include <QCoreApplication>
+#include <QExposeEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,105 @@ private:
     ClockRandomSource random_{31};
 };
 
+// The same pixels, or where they first differ.
+::testing::AssertionResult samePixels(const QImage& shown, const QImage& drawn) {
+    if (shown.size() != drawn.size()) {
+        return ::testing::AssertionFailure()
+               << "shown at " << shown.width() << "x" << shown.height() << ", drawn at "
+               << drawn.width() << "x" << drawn.height();
+    }
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != drawn.pixel(x, y) && differing++ == 0) {
+                first = QPoint(x, y);
+            }
+        }
+    }
+    if (differing == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ, the first at " << first.x() << "," << first.y()
+           << ": shown " << std::hex << shown.pixel(first) << ", drawn " << drawn.pixel(first);
+}
+
+// Windows in memory, told when the Qt window had no pixels to give or new ones.
+class MemoryWindows final : public SaverWindows {
+public:
+    explicit MemoryWindows(std::vector<Monitor> monitors) : monitors_(std::move(monitors)) {}
+
+    std::vector<Monitor> monitors() override { return monitors_; }
+    std::optional<PointerPosition> pointer() override { return std::nullopt; }
+    WindowId create(const WindowDesign&, const ScreenRect& area) override {
+        areas_[++last_] = area;
+        return last_;
+    }
+    void move(WindowId window, const ScreenRect& area) override { areas_[window] = area; }
+    void destroy(WindowId window) override { areas_.erase(window); }
+    void raise(WindowId) override {}
+    std::optional<Framebuffer> beginDrawing(WindowId window) override {
+        const ScreenRect& area = areas_.at(window);
+        if (!shown || area.isEmpty()) {
+            return std::nullopt;
+        }
+        const bool kept = !pixels_.empty() && !replaced;
+        if (!kept) {
+            pixels_.assign(std::size_t(area.width) * std::size_t(area.height), 0xff123456u);
+        }
+        replaced = false;
+        size_ = QSize(area.width, area.height);
+        return Framebuffer{pixels_.data(), area.width, area.height, area.width, kept};
+    }
+    void present(WindowId, std::span<const PixelRect>) override {}
+
+    QImage picture() const {
+        return QImage(reinterpret_cast<const uchar*>(pixels_.data()), size_.width(), size_.height(),
+                      QImage::Format_RGB32)
+            .copy();
+    }
+
+    bool shown = true;
+    bool replaced = false;
+
+private:
+    std::vector<Monitor> monitors_;
+    std::map<WindowId, ScreenRect> areas_;
+    WindowId last_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    QSize size_;
+};
+
+// The same saver as the Qt one, same settings, same seed, drawing in memory.
+struct ReferenceSaver {
+    ReferenceSaver(std::vector<Monitor> monitors, const std::filesystem::path& settings)
+        : windows(std::move(monitors)),
+          screens(windows, module, {random, cursor, process, timer}, settings) {
+        screens.open();
+    }
+    // The picture as the pattern window's framebuffer holds it, once it has one.
+    QImage picture() {
+        windows.shown = true;
+        screens.exposed(screens.patternWindow());
+        return windows.picture();
+    }
+
+    MemoryWindows windows;
+    Module11 module;
+    SeededRandom random;
+    testing::FakeCursor cursor;
+    testing::FakeProcess process;
+    testing::FakeTimer timer;
+    SaverScreens screens;
+};
+
+// Long delays: only the test's own ticks draw.
 class QtSaverPresent : public TemporaryFolderTest {
 protected:
     QtSaverPresent() { process.arguments = "/s"; }
 
+    // Opened and shown, and its reference.
     QtSaver& open(const std::string& settingsLine) {
         start(settingsLine);
         QCoreApplication::processEvents();
@@ -49,37 +145,34 @@ protected:
     // Opened, its windows not yet exposed nor painted: the window system's events wait.
     QtSaver& start(const std::string& settingsLine) {
         std::ofstream(folder / "gyrelle.ini", std::ios::binary) << settingsLine;
+        module = Module11{};
+        random = SeededRandom{};
         saver = std::make_unique<QtSaver>(module, process, random, folder / "gyrelle.ini");
         saver->open();
+        reference = std::make_unique<ReferenceSaver>(saver->monitors(), folder / "gyrelle.ini");
         return *saver;
     }
 
-    // The event loop's share of a timer tick: the tick, then the repaint it asked for.
+    // The event loop's share of a timer tick, and the reference's.
     void tick() {
         saver->tick();
         QCoreApplication::sendPostedEvents();
+        reference->screens.tick();
     }
 
-    QtSaverScreen& patternWindow() const {
-        QtSaverScreen* window = nullptr;
-        for (const auto& w : saver->windows()) {
-            if (w->screen() == QGuiApplication::primaryScreen()) {
-                window = w.get();
-            }
-        }
-        return *window;
-    }
+    QtSaverWindow& patternWindow() const { return *saver->patternWindow(); }
 
-    // The pixels of the pattern window's backing store, where a tick may draw.
-    QImage* storePixels() const {
-        QPaintDevice* device = patternWindow().backingStore()->paintDevice();
+    // A copy of the pixels of the pattern window's backing store, where a tick draws (a copy
+    // that shared them would keep the store from being drawn in).
+    QImage storePixels() const {
+        QPaintDevice* device = patternWindow().backingStore().paintDevice();
         return device != nullptr && device->devType() == QInternal::Image
-                   ? static_cast<QImage*>(device)
-                   : nullptr;
+                   ? static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32).copy()
+                   : QImage();
     }
 
     QImage shown() const {
-        const QtSaverScreen* window = &patternWindow();
+        const QtSaverWindow* window = &patternWindow();
         return window->screen()
             ->grabWindow(window->winId())
             .toImage()
@@ -90,94 +183,88 @@ protected:
     testing::FakeProcess process;
     SeededRandom random;
     std::unique_ptr<QtSaver> saver;
+    std::unique_ptr<ReferenceSaver> reference;
 };
 
 TEST_F(QtSaverPresent, TheWindowShowsThePatternAfterEveryTickClearsIncluded) {
-    for (const char* settings : {"300,3,1,1", "300,4,0,7"}) {
-        QtSaver& s = open(settings);
+    for (const char* settings : {"100000,3,1,1", "100000,4,0,7"}) {
+        open(settings);
+        QtSaverWindow& window = patternWindow();
         for (int i = 0; i < 14; ++i) { // clears at ticks 1, 4 (or 5), 7 (or 9), ...
             tick();
-            ASSERT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32))
+            ASSERT_TRUE(samePixels(shown(), reference->picture()))
                 << settings << ", tick " << i + 1;
         }
-        saver->windows().front()->repaint(); // the whole window, as after an expose
-        EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32)) << settings;
+        QExposeEvent expose(QRect(QPoint(), window.size()));
+        QCoreApplication::sendEvent(&window, &expose); // the whole window shown again
+        EXPECT_TRUE(samePixels(shown(), reference->picture())) << settings;
         saver.reset();
     }
 }
 
 // A backing store replaced while the pattern is drawn in it (the window resized, as a window
-// manager may do) takes the picture with it: the saver goes on with a black one of its own,
-// shown and drawn on, and never reads or writes the old store's pixels.
+// manager may do) takes the picture with it: the saver starts again on the background, shown
+// and drawn on.
 TEST_F(QtSaverPresent, ABackingStoreReplacedUnderThePatternLeavesAFreshPicture) {
-    QtSaver& s = open("300,200,0,1");
+    open("100000,200,0,1");
     tick();
     tick();
-    QtSaverScreen& window = patternWindow();
+    QtSaverWindow& window = patternWindow();
     const QSize full = window.size();
+    window.showNormal();
     window.resize(full / 2);
     QCoreApplication::processEvents();
+    window.showFullScreen();
     window.resize(full);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(testing::allBlack(shown()));
+    reference->windows.replaced = true;
     for (int i = 0; i < 3; ++i) {
         tick();
-        ASSERT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32)) << "tick " << i + 1;
+        ASSERT_TRUE(samePixels(shown(), reference->picture())) << "tick " << i + 1;
     }
 }
 
-// Ticks that come before a window's first paint (at start, and after a screen change made the
-// windows again) draw in the pattern's image, and the first paint shows it; only then do ticks
-// draw in the window's backing store.
-TEST_F(QtSaverPresent, TicksBeforeTheFirstPaintGoToTheImageAndThePaintShowsThem) {
-    const struct {
-        const char* when;
-        void (*before)(QtSaver&);
-    } cases[] = {
-        {"at start", [](QtSaver&) {}},
-        {"after a screen change",
-         [](QtSaver& s) {
-             QCoreApplication::processEvents();
-             s.tick();
-             s.screensChanged();
-         }},
-    };
-    for (const auto& c : cases) {
-        QtSaver& s = start("10,200,0,1");
-        c.before(s);
-        ASSERT_FALSE(patternWindow().windowHandle()->isExposed()) << c.when;
-        s.tick();
-        s.tick();
-        ASSERT_FALSE(testing::allBlack(s.image())) << c.when;
-        QCoreApplication::processEvents();
-        EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32)) << c.when;
-        tick();
-        ASSERT_NE(storePixels(), nullptr) << c.when;
-        EXPECT_EQ(s.image().constBits(), storePixels()->constBits())
-            << c.when << ": the tick after the paint draws in the store";
-        EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32)) << c.when;
-        saver.reset();
-    }
-}
-
-// While the window is not shown its backing store is left alone: the ticks go on in an image
-// of the saver's own, and the window shows them when it is shown again.
-TEST_F(QtSaverPresent, AWindowNoLongerShownIsNotDrawnIn) {
-    QtSaver& s = open("10,200,0,1");
+// Ticks that come before the window's first paint draw in a picture of the saver's own, and
+// the first paint shows it; the ticks after it draw in the window's backing store.
+TEST_F(QtSaverPresent, TicksBeforeTheFirstPaintAreShownByIt) {
+    start("100000,200,0,1");
+    ASSERT_FALSE(patternWindow().isExposed());
+    reference->windows.shown = false;
     tick();
-    QtSaverScreen& window = patternWindow();
-    ASSERT_EQ(s.image().constBits(), storePixels()->constBits());
-    window.hide();
+    tick();
     QCoreApplication::processEvents();
-    ASSERT_FALSE(window.windowHandle()->isExposed());
-    const QImage before = storePixels()->copy();
+    const QImage picture = reference->picture();
+    ASSERT_FALSE(testing::allBlack(picture));
+    EXPECT_TRUE(samePixels(shown(), picture));
+    tick();
+    EXPECT_TRUE(samePixels(storePixels(), reference->picture()))
+        << "the tick after the paint draws in the store";
+    EXPECT_TRUE(samePixels(shown(), reference->picture()));
+}
+
+// A window moved off the screens (an area of no size) keeps its backing store as it was and
+// does not end the saver: the ticks go on in a picture of the saver's own, and the window shows
+// it when it is on a screen again.
+TEST_F(QtSaverPresent, AWindowOffTheScreensIsNotDrawnIn) {
+    open("100000,200,0,1");
+    tick();
+    QtSaverWindow& window = patternWindow();
+    const ScreenRect area = saver->monitors().front().area;
+    saver->move(window.id(), ScreenRect{});
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.isExposed());
+    reference->windows.shown = false;
+    const QImage before = storePixels();
     for (int i = 0; i < 3; ++i) {
         tick();
     }
-    EXPECT_EQ(*storePixels(), before) << "the hidden window's store was drawn in";
-    window.show();
+    EXPECT_EQ(storePixels(), before) << "the hidden window's store was drawn in";
+    EXPECT_FALSE(saver->quitRequested());
+    saver->move(window.id(), area);
     QCoreApplication::processEvents();
-    EXPECT_EQ(shown(), s.image().convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(samePixels(shown(), reference->picture()));
+    EXPECT_FALSE(saver->quitRequested());
 }
 
 // An X store's image is shared with the server (a memory file or a System V segment mapped

@@ -6,9 +6,11 @@
 #include "support/ScriptedRandom.h"
 #include "support/TemporaryFolder.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -19,35 +21,55 @@ using namespace gyrelle::testing;
 
 using QtSaverScreens = TemporaryFolderTest;
 
-TEST_F(QtSaverScreens, AChangeCoversEveryScreenAgainWithAFreshImageAndCountsAsNoInput) {
+QImage shown(QWindow& window) {
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+TEST_F(QtSaverScreens, AChangeCoversEveryScreenAgainWithAFreshPictureAndCountsAsNoInput) {
     Module11 module;
     FakeProcess process;
     ScriptedRandom random{magentaPattern};
     QtSaver saver(module, process, random, folder / "gyrelle.ini");
     saver.open();
+    QCoreApplication::processEvents();
     saver.tick();
-    ASSERT_FALSE(allBlack(saver.image()));
+    ASSERT_FALSE(allBlack(shown(*saver.patternWindow())));
 
     saver.screensChanged();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    EXPECT_EQ(saver.image().size(), primary->geometry().size() * primary->devicePixelRatio());
-    EXPECT_TRUE(allBlack(saver.image()));
     ASSERT_EQ(saver.windows().size(), QGuiApplication::screens().size());
+    EXPECT_EQ(saver.patternWindow()->screen(), QGuiApplication::primaryScreen());
     for (const auto& window : saver.windows()) {
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->geometry(), window->screen()->geometry());
     }
-    QTest::qWait(50); // whatever the new windows raise on appearing
+    QTest::qWait(50); // whatever the windows raise on appearing or moving
+    EXPECT_TRUE(allBlack(shown(*saver.patternWindow()))) << "a fresh picture";
     EXPECT_FALSE(saver.quitRequested());
     EXPECT_EQ(module.mouseMoveCount, 0);
 
     saver.tick();
-    EXPECT_FALSE(allBlack(saver.image())) << "the next pattern draws on the new image";
-    for (const auto& window : saver.windows()) {
-        if (window->screen() == QGuiApplication::primaryScreen()) {
-            EXPECT_FALSE(allBlack(window->grab().toImage())) << "and shows on its window";
-        }
-    }
+    EXPECT_FALSE(allBlack(shown(*saver.patternWindow()))) << "the next pattern shows on it";
+}
+
+// The pattern window kept through a change may keep the activation with nothing said: another
+// program taking it afterwards still ends the saver.
+TEST_F(QtSaverScreens, AfterAChangeAnotherWindowTakingTheActivationEndsIt) {
+    Module11 module;
+    FakeProcess process;
+    ScriptedRandom random{magentaPattern};
+    QtSaver saver(module, process, random, folder / "gyrelle.ini");
+    saver.open();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), saver.patternWindow());
+    saver.screensChanged();
+    QTest::qWait(50);
+    ASSERT_FALSE(saver.quitRequested());
+    QWidget other;
+    other.setGeometry(10, 10, 50, 50);
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(saver.quitRequested());
 }
 
 } // namespace

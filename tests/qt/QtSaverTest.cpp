@@ -24,6 +24,14 @@ namespace {
 
 using namespace gyrelle::testing;
 
+// What a window shows, as the offscreen platform grabs it.
+QImage shown(QWindow& window) {
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 bool holdsColor(const QImage& image, QRgb color) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -50,7 +58,7 @@ protected:
         return *saver;
     }
 
-    void moveTo(QWidget& window, QPoint global) {
+    void moveTo(QWindow& window, QPoint global) {
         const QPointF local = window.mapFromGlobal(QPointF(global));
         QMouseEvent move(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
@@ -65,16 +73,16 @@ protected:
 
 TEST_F(QtSaverTest, EveryScreenGetsABlackBorderlessFullScreenWindowAndTheCursorHides) {
     QtSaver& s = openWith("");
+    QApplication::processEvents();
     ASSERT_EQ(s.windows().size(), QGuiApplication::screens().size());
     for (const auto& window : s.windows()) {
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("ScreenSaver"));
-        EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
-        EXPECT_TRUE(window->isFullScreen());
+        EXPECT_EQ(window->title(), QStringLiteral("ScreenSaver"));
+        EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_EQ(window->windowStates(), Qt::WindowFullScreen);
         EXPECT_EQ(window->geometry(), window->screen()->geometry());
-        EXPECT_TRUE(allBlack(window->grab().toImage()));
+        EXPECT_TRUE(allBlack(shown(*window)));
     }
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    EXPECT_EQ(s.image().size(), primary->geometry().size() * primary->devicePixelRatio());
+    EXPECT_EQ(s.patternWindow()->screen(), QGuiApplication::primaryScreen());
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
     saver.reset();
@@ -103,19 +111,17 @@ TEST_F(QtSaverTest, TimerRunsAtTheRoundedDelayOrStaysStopped) {
     }
 }
 
-TEST_F(QtSaverTest, ATickLeavesThePatternInTheImageAndOnTheScreen) {
+TEST_F(QtSaverTest, ATickShowsThePatternOnThePatternWindow) {
     QtSaver& s = openWith("");
+    QApplication::processEvents();
     s.tick();
-    EXPECT_TRUE(holdsColor(s.image(), qRgb(255, 0, 255)));
-    EXPECT_TRUE(
-        holdsColor(s.windows().front()->grab().toImage().convertToFormat(QImage::Format_RGB32),
-                   qRgb(255, 0, 255)));
+    EXPECT_TRUE(holdsColor(shown(*s.patternWindow()), qRgb(255, 0, 255)));
     EXPECT_EQ(process.ends, 0);
 }
 
 TEST_F(QtSaverTest, OnlyARealChangeOfPositionIsAMove) {
     QtSaver& s = openWith("");
-    QWidget& window = *s.windows().front();
+    QWindow& window = *s.windows().front();
     const QPoint start = QCursor::pos();
     moveTo(window, start);
     moveTo(window, start);
@@ -130,8 +136,8 @@ TEST_F(QtSaverTest, OnlyARealChangeOfPositionIsAMove) {
     EXPECT_TRUE(s.quitRequested());
 }
 
-void turnWheel(QWidget& window, QPoint angle) {
-    const QPointF at = window.rect().center();
+void turnWheel(QWindow& window, QPoint angle) {
+    const QPointF at = QRectF(QPointF(), window.size()).center();
     QWheelEvent turn(at, window.mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(&window, &turn);
@@ -149,13 +155,13 @@ struct OtherWindow {
 };
 
 TEST_F(QtSaverTest, AClickAKeyOrAWheelTurnEndsItAtTheNextTickWithTheCursorBack) {
-    using Input = void (*)(QWidget&);
+    using Input = void (*)(QWindow&);
     const Input inputs[] = {
-        [](QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton); },
-        [](QWidget& w) { QTest::keyClick(&w, Qt::Key_A); },
-        [](QWidget& w) { QTest::keyClick(&w, Qt::Key_Shift); }, // a key with no character
-        [](QWidget& w) { turnWheel(w, QPoint(0, -120)); },
-        [](QWidget& w) { turnWheel(w, QPoint(120, 0)); },
+        [](QWindow& w) { QTest::mouseClick(&w, Qt::LeftButton); },
+        [](QWindow& w) { QTest::keyClick(&w, Qt::Key_A); },
+        [](QWindow& w) { QTest::keyClick(&w, Qt::Key_Shift); }, // a key with no character
+        [](QWindow& w) { turnWheel(w, QPoint(0, -120)); },
+        [](QWindow& w) { turnWheel(w, QPoint(120, 0)); },
     };
     for (Input input : inputs) {
         process.ends = 0;
@@ -174,7 +180,7 @@ TEST_F(QtSaverTest, AClickAKeyOrAWheelTurnEndsItAtTheNextTickWithTheCursorBack) 
 TEST_F(QtSaverTest, AnotherWindowTakingTheActivationEndsItAtOnce) {
     QtSaver& s = openWith("");
     QApplication::processEvents();
-    ASSERT_EQ(QGuiApplication::focusWindow(), s.windows().front()->windowHandle());
+    ASSERT_EQ(QGuiApplication::focusWindow(), s.patternWindow());
     EXPECT_FALSE(s.quitRequested());
     OtherWindow other;
     ASSERT_EQ(QGuiApplication::focusWindow(), other.window.windowHandle());
@@ -218,7 +224,7 @@ TEST_F(QtSaverOnTwoScreens, EachScreenIsCoveredAndInputOnAnyCounts) {
     }
     QtSaver& s = openWith("");
     ASSERT_EQ(s.windows().size(), 2u);
-    QWidget* second = nullptr;
+    QWindow* second = nullptr;
     for (const auto& window : s.windows()) {
         EXPECT_EQ(window->geometry(), window->screen()->geometry());
         if (window->screen() != QGuiApplication::primaryScreen()) {
@@ -226,12 +232,12 @@ TEST_F(QtSaverOnTwoScreens, EachScreenIsCoveredAndInputOnAnyCounts) {
         }
     }
     ASSERT_NE(second, nullptr);
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    EXPECT_EQ(s.image().size(), primary->geometry().size() * primary->devicePixelRatio());
+    EXPECT_EQ(s.patternWindow()->screen(), QGuiApplication::primaryScreen());
 
+    QApplication::processEvents();
     s.tick();
-    EXPECT_TRUE(holdsColor(s.image(), qRgb(255, 0, 255)));
-    EXPECT_TRUE(allBlack(second->grab().toImage()));
+    EXPECT_TRUE(holdsColor(shown(*s.patternWindow()), qRgb(255, 0, 255)));
+    EXPECT_TRUE(allBlack(shown(*second)));
 
     const QPoint inside = second->geometry().center();
     moveTo(*second, inside);
@@ -249,9 +255,9 @@ TEST_F(QtSaverOnTwoScreens, TheActivationMovingBetweenItsWindowsIsNoLoss) {
     QApplication::processEvents();
     for (int round = 0; round < 2; ++round) {
         for (const auto& window : s.windows()) {
-            window->activateWindow();
+            window->requestActivate();
             QApplication::processEvents();
-            ASSERT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+            ASSERT_EQ(QGuiApplication::focusWindow(), window.get());
         }
     }
     EXPECT_FALSE(s.quitRequested());

@@ -1,11 +1,6 @@
 #include "platform/qt/QtEmbeddedSaver.h"
 
-#include "platform/qt/QtSaverScreen.h"
-#include "saver/ScreenerDesign.h"
-
 #include <QGuiApplication>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScreen>
 
 #include <utility>
@@ -23,31 +18,11 @@ qreal pixelRatio() {
 
 } // namespace
 
-QtEmbeddedView::QtEmbeddedView(const QImage& pattern)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                           Qt::WindowDoesNotAcceptFocus),
-      pattern_(pattern) {
-    setWindowTitle(QString::fromUtf8(screenerDesign.caption));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void QtEmbeddedView::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    const qreal ratio = pattern_.devicePixelRatio();
-    for (const QRect& rect : event->region()) {
-        const QRectF source(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio);
-        painter.drawImage(QRectF(rect), pattern_, source);
-    }
-}
-
 QtEmbeddedSaver::QtEmbeddedSaver(Module11& module, ProcessServices& process, RandomSource& random,
                                  std::filesystem::path settingsPath, const HostWindow& host)
-    : process_(process), hostId_(host.id), host_(QWindow::fromWinId(host.id)),
-      timer_([this] { tick(); }),
-      screener_(module, {surface_, random, cursor_, process, timer_}, std::move(settingsPath)) {
-    fitTo(host.size);
+    : process_(process), hostId_(host.id), hostPixels_(host.size),
+      host_(QWindow::fromWinId(host.id)), timer_([this] { screens_.tick(); }),
+      screens_(*this, module, {random, cursor_, process, timer_}, std::move(settingsPath)) {
     watch_.setInterval(hostCheckMs);
     QObject::connect(&watch_, &QTimer::timeout, [this] { watchHost(); });
 }
@@ -55,44 +30,63 @@ QtEmbeddedSaver::QtEmbeddedSaver(Module11& module, ProcessServices& process, Ran
 QtEmbeddedSaver::~QtEmbeddedSaver() = default;
 
 void QtEmbeddedSaver::open() {
-    screener_.Form_Load();
-    view_.winId(); // the native window, to be placed inside the host's
-    view_.windowHandle()->setParent(host_.get());
-    view_.move(0, 0);
-    view_.show();
+    screens_.open();
     watch_.start();
 }
 
-void QtEmbeddedSaver::tick() {
-    screener_.Timer1_Timer();
-    // The daemon's window is often the whole screen: repaint only the tiles the tick touched.
-    const qreal ratio = image_.devicePixelRatio();
-    for (const QRect& rect : surface_.takeChangedRegion()) {
-        view_.update(
-            QRectF(QPointF(rect.topLeft()) / ratio, QSizeF(rect.size()) / ratio).toAlignedRect());
+// At the primary screen's ratio, the host's device pixels fill it from its corner.
+std::vector<Monitor> QtEmbeddedSaver::monitors() {
+    const qreal ratio = pixelRatio();
+    const QSize logical = (QSizeF(hostPixels_) / ratio).toSize();
+    return {{{0, 0, logical.width(), logical.height()},
+             {hostPixels_.width(), hostPixels_.height(), ratio},
+             true}};
+}
+
+WindowId QtEmbeddedSaver::create(const WindowDesign& design, const ScreenRect& area) {
+    view_ = std::make_unique<QtSaverWindow>(screens_, design, host_.get());
+    view_->placeOn(area);
+    return view_->id();
+}
+
+void QtEmbeddedSaver::move(WindowId window, const ScreenRect& area) {
+    if (QtSaverWindow* view = find(window)) {
+        view->placeOn(area);
     }
 }
 
+void QtEmbeddedSaver::destroy(WindowId window) {
+    if (find(window) != nullptr) {
+        view_.reset();
+    }
+}
+
+std::optional<Framebuffer> QtEmbeddedSaver::beginDrawing(WindowId window) {
+    QtSaverWindow* view = find(window);
+    return view != nullptr ? view->beginDrawing() : std::nullopt;
+}
+
+void QtEmbeddedSaver::present(WindowId window, std::span<const PixelRect> rects) {
+    if (QtSaverWindow* view = find(window)) {
+        view->present(rects);
+    }
+}
+
+QtSaverWindow* QtEmbeddedSaver::find(WindowId window) const {
+    return view_ != nullptr && view_->id() == window ? view_.get() : nullptr;
+}
+
+// A new size is a new picture of that size, on which the patterns start again.
 void QtEmbeddedSaver::watchHost() {
     const std::optional<QSize> size = hostWindowSize(hostId_);
     if (!size) {
         process_.endProgram();
         return;
     }
-    if (*size != image_.size()) {
-        fitTo(*size);
+    if (*size != hostPixels_) {
+        hostPixels_ = *size;
+        screens_.displaysChanged();
     }
-}
-
-// A new black image of the host's size; the surface takes it at its next call, and the
-// patterns start again on it.
-void QtEmbeddedSaver::fitTo(QSize devicePixels) {
-    const qreal ratio = pixelRatio();
-    image_ = QImage(devicePixels, QImage::Format_RGB32);
-    image_.setDevicePixelRatio(ratio);
-    image_.fill(backColorOf(screenerDesign));
-    view_.setGeometry(QRect(QPoint(0, 0), (QSizeF(devicePixels) / ratio).toSize()));
-    view_.update();
 }
 
 } // namespace gyrelle

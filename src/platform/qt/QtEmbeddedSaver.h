@@ -1,62 +1,59 @@
 #pragma once
 
 #include "platform/qt/QtHostWindow.h"
-#include "platform/qt/QtImageSurface.h"
+#include "platform/qt/QtSaverWindow.h"
 #include "platform/qt/QtTimer.h"
 #include "ports/Cursor.h"
-#include "saver/Screener.h"
+#include "ports/SaverWindows.h"
+#include "saver/SaverScreens.h"
 
-#include <QImage>
 #include <QTimer>
-#include <QWidget>
 
 #include <filesystem>
 #include <memory>
 
 namespace gyrelle {
 
-// Shows the pattern image in a window that lets input and focus pass to the window beneath.
-class QtEmbeddedView final : public QWidget {
-public:
-    explicit QtEmbeddedView(const QImage& pattern);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    const QImage& pattern_;
-};
-
 // The saver drawn in a window a screen-saver daemon owns (XSCREENSAVER_WINDOW): the same ticks,
-// settings and clears at that window's size, in a window of our own that fills it. It hides
-// nothing and takes no input, since the daemon watches the input and ends the saver with
-// SIGTERM; it ends by itself when the daemon's window goes away.
-class QtEmbeddedSaver {
+// settings and clears at that window's size, in a window of our own that fills it, as the
+// saver's screens draw on a single monitor of that size. It hides nothing and takes no input,
+// since the daemon watches the input and ends the saver with SIGTERM; it ends by itself when
+// the daemon's window goes away.
+class QtEmbeddedSaver final : public SaverWindows {
 public:
     QtEmbeddedSaver(Module11& module, ProcessServices& process, RandomSource& random,
                     std::filesystem::path settingsPath, const HostWindow& host);
-    ~QtEmbeddedSaver();
+    ~QtEmbeddedSaver() override;
     QtEmbeddedSaver(const QtEmbeddedSaver&) = delete;
     QtEmbeddedSaver& operator=(const QtEmbeddedSaver&) = delete;
 
-    // The load sequence, then the view shows inside the host window.
+    // The view shows inside the host window, and the load sequence runs.
     void open();
 
+    // The host window as the one monitor.
+    std::vector<Monitor> monitors() override;
+    std::optional<PointerPosition> pointer() override { return std::nullopt; }
+    WindowId create(const WindowDesign& design, const ScreenRect& area) override;
+    void move(WindowId window, const ScreenRect& area) override;
+    void destroy(WindowId window) override;
+    // The daemon's window decides what is above: nothing to raise, nothing to activate.
+    void raise(WindowId) override {}
+    std::optional<Framebuffer> beginDrawing(WindowId window) override;
+    void present(WindowId window, std::span<const PixelRect> rects) override;
+
 private:
-    void tick();
+    QtSaverWindow* find(WindowId window) const;
     // Follows the host window's size, and ends the program once it is gone.
     void watchHost();
-    void fitTo(QSize devicePixels);
 
     ProcessServices& process_;
     WId hostId_;
+    QSize hostPixels_;
     std::unique_ptr<QWindow> host_;
-    QImage image_;
-    QtImageSurface surface_{image_};
     CountingCursor cursor_;
     QtTimer timer_;
-    screener screener_;
-    QtEmbeddedView view_{image_};
+    std::unique_ptr<QtSaverWindow> view_; // outlives the screens, which close it
+    SaverScreens screens_;
     QTimer watch_;
 };
 

@@ -1,24 +1,16 @@
 #include "platform/qt/QtSaver.h"
 
-#include "pattern/Tick.h"
-
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace gyrelle {
 namespace {
-
-QImage blackImage(const PictureSize& size) {
-    QImage image(size.width, size.height, QImage::Format_RGB32); // null when of no size
-    image.setDevicePixelRatio(size.pixelRatio);
-    image.fill(backColorOf(screenerDesign));
-    return image;
-}
 
 // Every screen, where its window goes and its device pixels.
 std::vector<Monitor> monitorsOf(const QList<QScreen*>& screens) {
@@ -35,73 +27,87 @@ std::vector<Monitor> monitorsOf(const QList<QScreen*>& screens) {
     return monitors;
 }
 
-DisplayLayout currentLayout() {
-    return layOutDisplays(monitorsOf(QGuiApplication::screens()));
-}
-
-PointerPosition positionOf(QPointF global) {
-    return {global.x(), global.y()};
-}
-
 } // namespace
 
 QtSaver::QtSaver(Module11& module, ProcessServices& process, RandomSource& random,
                  std::filesystem::path settingsPath)
-    : image_(blackImage(currentLayout().picture)), timer_([this] { tick(); }),
-      screener_(module, {surface_, random, cursor_, process, timer_}, std::move(settingsPath)) {}
+    : timer_([this] { tick(); }),
+      screens_(*this, module, {random, cursor_, process, timer_}, std::move(settingsPath)) {}
 
 QtSaver::~QtSaver() = default;
 
 void QtSaver::open() {
-    // The window shows the black image when it opens: the first tick's clear leaves it be.
-    surface_.imageIsCleared();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    openWindows(screens, layOutDisplays(monitorsOf(screens)));
-    screener_.setPointerBaseline(positionOf(QPointF(QCursor::pos())));
-    screener_.Form_Load();
-    showWindows();
+    screens_.open();
     followScreens();
     followActivation();
 }
 
-void QtSaver::openWindows(const QList<QScreen*>& screens, const DisplayLayout& layout) {
-    for (const std::size_t index : layout.windowed) {
-        const bool showsPicture = index == layout.pictureOn;
-        windows_.push_back(std::make_unique<QtSaverScreen>(*this, *screens[qsizetype(index)],
-                                                           showsPicture ? &image_ : nullptr));
-        if (showsPicture) {
-            patternWindow_ = windows_.back().get();
+void QtSaver::tick() {
+    screens_.tick();
+}
+
+bool QtSaver::quitRequested() const {
+    return screens_.saver().quitRequested;
+}
+
+QtSaverWindow* QtSaver::patternWindow() const {
+    return find(screens_.patternWindow());
+}
+
+std::vector<Monitor> QtSaver::monitors() {
+    return monitorsOf(QGuiApplication::screens());
+}
+
+std::optional<PointerPosition> QtSaver::pointer() {
+    const QPoint at = QCursor::pos();
+    return PointerPosition{double(at.x()), double(at.y())};
+}
+
+WindowId QtSaver::create(const WindowDesign& design, const ScreenRect& area) {
+    auto& window = windows_.emplace_back(std::make_unique<QtSaverWindow>(screens_, design));
+    window->placeOn(area);
+    return window->id();
+}
+
+// A window with nothing to show is hidden, and the activation it held is not lost to another
+// program: none of ours has it.
+void QtSaver::move(WindowId window, const ScreenRect& area) {
+    if (QtSaverWindow* ours = find(window)) {
+        if (area.isEmpty()) {
+            holdsActivation_ = false;
+        }
+        ours->placeOn(area);
+    }
+}
+
+void QtSaver::destroy(WindowId window) {
+    std::erase_if(windows_, [window](const auto& ours) { return ours->id() == window; });
+}
+
+void QtSaver::raise(WindowId window) {
+    if (QtSaverWindow* ours = find(window)) {
+        ours->raise();
+        if (ours->isVisible()) {
+            ours->requestActivate();
         }
     }
 }
 
-void QtSaver::showWindows() {
-    for (const auto& window : windows_) {
-        window->showFullScreen();
-    }
-    if (patternWindow_ != nullptr) {
-        patternWindow_->raise();
-        patternWindow_->activateWindow();
+std::optional<Framebuffer> QtSaver::beginDrawing(WindowId window) {
+    QtSaverWindow* ours = find(window);
+    return ours != nullptr ? ours->beginDrawing() : std::nullopt;
+}
+
+void QtSaver::present(WindowId window, std::span<const PixelRect> rects) {
+    if (QtSaverWindow* ours = find(window)) {
+        ours->present(rects);
     }
 }
 
-void QtSaver::closeWindows() {
-    holdsActivation_ = false;
-    patternWindow_ = nullptr;
-    windows_.clear();
-}
-
-void QtSaver::tick() {
-    QtSaverScreen* window = patternWindow_;
-    const bool direct = window != nullptr && window->beginDrawing(image_);
-    screener_.Timer1_Timer();
-    // Drawn straight into the window's store, the tiles are flushed and nothing is copied.
-    ChangedArea changed = direct ? surface_.takeChangedTiles() : surface_.takeChanged();
-    if (direct) {
-        window->endDrawing(changed);
-    } else if (!changed.tiles.empty() && window != nullptr) {
-        window->showChanged(std::move(changed));
-    }
+QtSaverWindow* QtSaver::find(WindowId window) const {
+    const auto found =
+        std::ranges::find_if(windows_, [window](const auto& ours) { return ours->id() == window; });
+    return found != windows_.end() ? found->get() : nullptr;
 }
 
 void QtSaver::followScreens() {
@@ -126,16 +132,13 @@ void QtSaver::followScreens() {
     }
 }
 
+// The windows closed meanwhile may have held the activation; the pattern window, kept, may
+// hold it still, and then nothing tells it again.
 void QtSaver::screensChanged() {
     screensChangePending_ = false;
-    closeWindows();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const DisplayLayout layout =
-        screener_.displaysChanged(monitorsOf(screens), positionOf(QPointF(QCursor::pos())));
-    image_ = blackImage(layout.picture);
-    surface_.imageIsCleared();
-    openWindows(screens, layout);
-    showWindows();
+    holdsActivation_ = false;
+    screens_.displaysChanged();
+    holdsActivation_ = isOurs(QGuiApplication::focusWindow());
 }
 
 // Keys follow the activation: once another program's window has it, they would go to a window
@@ -160,65 +163,20 @@ void QtSaver::activationMovedTo(const QWindow* window) {
     if (isOurs(window)) {
         holdsActivation_ = true;
     } else if (std::exchange(holdsActivation_, false)) {
-        screener_.App_Deactivate();
+        screens_.saver().App_Deactivate();
     }
 }
 
 bool QtSaver::isOurs(const QWindow* window) const {
-    if (window == nullptr) {
-        return false;
-    }
-    for (const auto& ours : windows_) {
-        if (ours->windowHandle() == window) {
-            return true;
-        }
-    }
-    return false;
+    return window != nullptr && std::ranges::any_of(windows_, [window](const auto& ours) {
+               return ours.get() == window;
+           });
 }
 
 bool QtSaver::isOurs(unsigned long nativeWindow) const {
-    for (const auto& ours : windows_) {
-        if (ours->winId() == nativeWindow) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void QtSaver::patternLost() {
-    image_ = blackImage(currentLayout().picture);
-    surface_.imageIsCleared();
-}
-
-void QtSaver::click() {
-    screener_.Form_Click();
-}
-
-void QtSaver::wheel() {
-    screener_.Form_MouseWheel();
-}
-
-void QtSaver::key(bool carriesText) {
-    screener_.Form_KeyDown();
-    if (carriesText) {
-        screener_.Form_KeyPress();
-    }
-}
-
-void QtSaver::pointerAt(QPointF globalPosition) {
-    screener_.Form_MouseMove(positionOf(globalPosition));
-}
-
-void QtSaver::pointerEntered(QPointF globalPosition) {
-    screener_.setPointerBaseline(positionOf(globalPosition));
-}
-
-void QtSaver::lostFocus() {
-    screener_.Form_LostFocus();
-}
-
-void QtSaver::closeRequested() {
-    screener_.Form_Unload();
+    return std::ranges::any_of(windows_, [nativeWindow](const auto& ours) {
+        return ours->handle() != nullptr && ours->winId() == nativeWindow;
+    });
 }
 
 } // namespace gyrelle
