@@ -37,6 +37,9 @@ public:
     virtual std::vector<Monitor> monitors() = 0;
     // Where the pointer is now, when the platform can tell.
     virtual std::optional<PointerPosition> pointer() = 0;
+    // How often the displays show a new picture, in milliseconds: a present within one of the
+    // last would not be seen sooner. 60 a second where the system does not say.
+    virtual double refreshMs() { return 1000.0 / 60; }
 
     // Opens and shows a window built from `design` covering `area`: it shows the design's
     // background until something is presented in it. Its input goes to the core.

@@ -150,10 +150,28 @@ void SaverScreens::tick() {
     }
     if (whole) {
         presentAll();
-    } else {
-        drawing_ = false;
-        port_.present(patternWindow_, trimmedTiles(changed));
+        return;
     }
+    drawing_ = false;
+    std::vector<PixelRect> rects = trimmedTiles(changed);
+    ++heldTicks_;
+    if (!presentDue()) {
+        held_.insert(held_.end(), rects.begin(), rects.end());
+        port_.present(patternWindow_, {});
+        return;
+    }
+    if (!held_.empty()) {
+        rects.insert(rects.begin(), held_.begin(), held_.end());
+        held_.clear();
+    }
+    heldTicks_ = 0;
+    port_.present(patternWindow_, rects);
+}
+
+// Whether the ticks since the last present span a refresh of the displays.
+bool SaverScreens::presentDue() const {
+    const int interval = saver_.interval();
+    return interval <= 0 || heldTicks_ * double(interval) >= port_.refreshMs();
 }
 
 // Monitors may overlap (mirrored ones, or two heads at 0,0 on one X screen): the pattern
@@ -213,6 +231,8 @@ void SaverScreens::newPicture() {
     const bool empty = size.width <= 0 || size.height <= 0;
     ownPixels_ = {};
     try {
+        held_.clear(); // of the picture before
+        heldTicks_ = 0;
         ownPixels_.assign(empty ? 0 : std::size_t(size.width) * std::size_t(size.height),
                           background_);
     } catch (const std::bad_alloc&) {
@@ -266,6 +286,8 @@ bool SaverScreens::adopt(const Framebuffer& framebuffer) {
 void SaverScreens::presentAll() {
     assert(drawing_);
     drawing_ = false;
+    held_.clear(); // shown with the rest
+    heldTicks_ = 0;
     const PixelRect all{0, 0, layout_.picture.width, layout_.picture.height};
     port_.present(patternWindow_, std::span(&all, 1));
 }

@@ -47,7 +47,9 @@ public:
     // Lays the monitors out, takes the pointer's baseline, runs the load sequence, then opens
     // the windows and raises the pattern window.
     void open();
-    // One timer tick: the whole pattern is drawn, then what it changed is presented.
+    // One timer tick: the whole pattern is drawn, then what it changed is presented. Ticks
+    // that come faster than the displays' refresh are presented together, at most one present
+    // a refresh: each is drawn, and shown by the next present.
     void tick();
     // Monitors came, went or changed size (call once for a burst of changes).
     void displaysChanged();
@@ -73,6 +75,7 @@ private:
     void newPicture();
     std::optional<Framebuffer> openFramebuffer();
     bool adopt(const Framebuffer& framebuffer);
+    bool presentDue() const;
     void presentAll();
 
     SaverWindows& port_;
@@ -89,6 +92,9 @@ private:
     // The framebuffer pixels the picture is drawn in, null while in ownPixels_.
     const std::uint32_t* drawnIn_ = nullptr;
     bool drawing_ = false; // between beginDrawing and present
+    // What the ticks since the last present changed, which the next one shows, and how many.
+    std::vector<PixelRect> held_;
+    int heldTicks_ = 0;
 };
 
 } // namespace gyrelle

@@ -70,6 +70,9 @@ public:
     DisplayLayout displaysChanged(std::span<const Monitor> monitors,
                                   std::optional<PointerPosition> pointer);
 
+    // The timer's interval in milliseconds, 0 while it is stopped.
+    int interval() const { return interval_; }
+
     bool quitRequested = false;
 
 private:

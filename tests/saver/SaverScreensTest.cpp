@@ -3,11 +3,14 @@
 
 #include "support/FakePlatform.h"
 #include "support/FakeTimer.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +48,7 @@ public:
     };
 
     std::vector<Monitor> monitors() override { return monitorList; }
+    double refreshMs() override { return refresh; }
     std::optional<PointerPosition> pointer() override { return pointerAt; }
 
     WindowId create(const WindowDesign&, const ScreenRect& area) override {
@@ -110,6 +114,7 @@ public:
     };
     std::vector<Monitor> monitorList;
     std::optional<PointerPosition> pointerAt;
+    double refresh = 1000.0 / 60;
     std::map<WindowId, Window> windows;
     std::vector<WindowId> stacking; // bottom first
     WindowId active = 0;
@@ -125,8 +130,9 @@ Monitor monitor(int x, int y, int width, int height, bool primary) {
 
 // A saver on the fake windows at the default settings.
 struct Screens {
-    explicit Screens(std::vector<Monitor> monitors, const WindowDesign& design = screenerDesign)
-        : screens{port, state, {random, cursor, process, timer}, {}, design} {
+    explicit Screens(std::vector<Monitor> monitors, const WindowDesign& design = screenerDesign,
+                     const std::filesystem::path& settings = {})
+        : screens{port, state, {random, cursor, process, timer}, settings, design} {
         port.monitorList = std::move(monitors);
         process.cursor = &cursor;
     }
@@ -229,6 +235,52 @@ TEST(SaverScreens, ATickPresentsEveryPixelItChanged) {
                     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
                 });
                 ASSERT_TRUE(presented) << "tick " << i << ": pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Ticks that come faster than the displays' refresh are shown together, at most one present a
+// refresh, and the present shows every pixel each of them changed.
+using SaverScreensDelays = TemporaryFolderTest;
+
+TEST_F(SaverScreensDelays, TicksFasterThanTheRefreshArePresentedTogether) {
+    const struct {
+        const char* delay;
+        double refreshMs;
+        int ticksAPresent;
+    } cases[] = {
+        {"10", 1000.0 / 60, 2},
+        {"10", 40, 4},
+        {"20", 1000.0 / 60, 1},
+        {"300", 1000.0 / 60, 1},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path settings = folder / "gyrelle.ini";
+        writeFile(settings, std::string(c.delay) + ",10,0,1\r\n");
+        Screens s({monitor(0, 0, 160, 120, true)}, screenerDesign, settings);
+        s.port.refresh = c.refreshMs;
+        s.screens.open();
+        const WindowId pattern = s.screens.patternWindow();
+        s.tick(); // the first shows the whole picture
+        for (int present = 0; present < 6; ++present) {
+            const std::vector<std::uint32_t> before = s.port.picture(pattern);
+            for (int tick = 1; tick <= c.ticksAPresent; ++tick) {
+                s.port.presents.clear();
+                s.tick();
+                ASSERT_EQ(s.port.presents.size(), 1u);
+                EXPECT_EQ(s.port.presents[0].rects.empty(), tick < c.ticksAPresent)
+                    << c.delay << " ms, tick " << tick;
+            }
+            const std::vector<std::uint32_t> after = s.port.picture(pattern);
+            const auto& rects = s.port.presents[0].rects;
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                const int x = int(i % 160), y = int(i / 160);
+                const bool presented = std::ranges::any_of(rects, [&](const PixelRect& r) {
+                    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                });
+                ASSERT_TRUE(before[i] == after[i] || presented)
+                    << c.delay << " ms: pixel " << x << "," << y << " changed, not presented";
             }
         }
     }

@@ -58,6 +58,13 @@ std::vector<Monitor> QtSaver::monitors() {
     return monitorsOf(QGuiApplication::screens());
 }
 
+// The primary screen's; a virtual screen (Xvfb) names no rate.
+double QtSaver::refreshMs() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal rate = screen != nullptr ? screen->refreshRate() : 0;
+    return rate >= 1 ? 1000 / rate : SaverWindows::refreshMs();
+}
+
 std::optional<PointerPosition> QtSaver::pointer() {
     const QPoint at = QCursor::pos();
     return PointerPosition{double(at.x()), double(at.y())};

@@ -42,6 +42,7 @@ public:
 
     std::vector<Monitor> monitors() override;
     std::optional<PointerPosition> pointer() override;
+    double refreshMs() override;
     WindowId create(const WindowDesign& design, const ScreenRect& area) override;
     void move(WindowId window, const ScreenRect& area) override;
     void destroy(WindowId window) override;
