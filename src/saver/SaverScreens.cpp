@@ -230,9 +230,9 @@ void SaverScreens::newPicture() {
     const PictureSize& size = layout_.picture;
     const bool empty = size.width <= 0 || size.height <= 0;
     ownPixels_ = {};
+    held_.clear(); // of the picture before
+    heldTicks_ = 0;
     try {
-        held_.clear(); // of the picture before
-        heldTicks_ = 0;
         ownPixels_.assign(empty ? 0 : std::size_t(size.width) * std::size_t(size.height),
                           background_);
     } catch (const std::bad_alloc&) {
@@ -247,6 +247,7 @@ void SaverScreens::newPicture() {
 // The pattern window's framebuffer, opened, when it has one the picture fits. A framebuffer
 // the picture was drawn in that is gone took the picture with it: it starts again.
 std::optional<Framebuffer> SaverScreens::openFramebuffer() {
+    assert(!drawing_); // one drawing at a time, each ended by a present
     const PictureSize& size = layout_.picture;
     if (patternWindow_ == 0 || size.width <= 0 || size.height <= 0) {
         return std::nullopt;
