@@ -1,3 +1,4 @@
+// What the dialog's slider positions stand for, each in its own order of operations.
 #include "dialog/SliderScale.h"
 
 #include "settings/WholeNumber.h"

@@ -1,3 +1,4 @@
+// What the dialog's slider positions stand for, and where the sliders start.
 #pragma once
 
 #include "ports/DialogControls.h"

@@ -1,3 +1,4 @@
+// The saver's random values, and the seed it takes from the clock.
 #include "pattern/ClockRandomSource.h"
 
 #include <chrono>

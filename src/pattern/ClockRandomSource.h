@@ -1,3 +1,4 @@
+// The saver's random values: a Mersenne Twister seeded from the clock.
 #pragma once
 
 #include "ports/RandomSource.h"

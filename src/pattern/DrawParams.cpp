@@ -1,3 +1,4 @@
+// The nine draws that invent one pattern: its colour, kind, centre, teeth and pen.
 #include "pattern/DrawParams.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Inventing a pattern from the random values.
 #pragma once
 
 #include "pattern/PatternParams.h"

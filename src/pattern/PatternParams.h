@@ -1,3 +1,4 @@
+// What one pattern is: its colour, its kind, its centre, its teeth and its pen.
 #pragma once
 
 #include "ports/DrawingSurface.h"

@@ -1,3 +1,4 @@
+// The tooth counts: their adjustment and the turns after which the curve closes.
 #pragma once
 
 namespace gyrelle {

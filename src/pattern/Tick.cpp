@@ -1,3 +1,4 @@
+// One timer tick of the saver: the end when asked, else the clear and one new pattern.
 #include "pattern/Tick.h"
 
 #include "pattern/DrawParams.h"

@@ -1,3 +1,4 @@
+// One timer tick of the saver, and what it draws on and ends with.
 #pragma once
 
 #include "ports/Cursor.h"

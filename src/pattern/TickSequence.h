@@ -1,3 +1,4 @@
+// The saver's ticks from a fixed seed, with no window: for the render tool and the benches.
 #pragma once
 
 #include "pattern/ClockRandomSource.h"

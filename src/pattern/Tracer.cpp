@@ -1,3 +1,4 @@
+// Tracing a pattern's curve: the pen's path in points and segments.
 #include "pattern/Tracer.h"
 
 #include "pattern/Teeth.h"

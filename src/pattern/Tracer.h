@@ -1,3 +1,4 @@
+// Tracing a pattern's curve on a drawing surface.
 #pragma once
 
 #include "pattern/PatternParams.h"

@@ -1,3 +1,4 @@
+// The system's cursor as the core sees it, and a cursor that only counts.
 #pragma once
 
 namespace gyrelle {

@@ -1,3 +1,4 @@
+// The settings dialog's window as the core sees it.
 #pragma once
 
 namespace gyrelle {

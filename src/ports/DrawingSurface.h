@@ -1,3 +1,4 @@
+// The window's client area as the core draws on it: the scale, the clear, points and lines.
 #pragma once
 
 #include <span>

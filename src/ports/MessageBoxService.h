@@ -1,3 +1,4 @@
+// The message box as the core sees it, and its one line for when no one is there.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The process as the core sees it: the lock, the arguments, the host's window and the end.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The random values as the core sees them.
 #pragma once
 
 namespace gyrelle {

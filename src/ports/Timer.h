@@ -1,3 +1,4 @@
+// The window's timer as the core sees it.
 #pragma once
 
 namespace gyrelle {

@@ -1,3 +1,4 @@
+// A wide stroke as a capsule: the span of pixels it covers in each row.
 #pragma once
 
 #include "raster/Point.h"

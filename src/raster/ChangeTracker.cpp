@@ -1,3 +1,4 @@
+// ChangeTracker: the pieces and tiles the strokes marked, taken as rows of rectangles.
 #include "raster/ChangeTracker.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What changed since the last take: its bounds, its tiles and its pieces.
 #pragma once
 
 #include "ports/ScreenGeometry.h"

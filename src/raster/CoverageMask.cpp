@@ -1,3 +1,4 @@
+// The coverage mask's making, its bounds and its discarding.
 #include "raster/CoverageMask.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// The coverage mask: one bit per pixel, where strokes of one colour overlap before drawing.
 #pragma once
 
 #include <algorithm>

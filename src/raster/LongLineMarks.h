@@ -1,3 +1,4 @@
+// Marking a long thin line's pieces as changed, sixteen steps at a time.
 #pragma once
 
 #include "raster/ChangeTracker.h"

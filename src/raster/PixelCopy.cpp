@@ -1,3 +1,4 @@
+// Copying rectangles of pixels from one image to another.
 #include "raster/PixelCopy.h"
 
 #include <algorithm>

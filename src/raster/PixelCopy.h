@@ -1,3 +1,4 @@
+// Copying rectangles of pixels from one image to another.
 #pragma once
 
 #include "raster/ChangedArea.h"

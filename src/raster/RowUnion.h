@@ -1,3 +1,4 @@
+// RowUnion: one held span a row, joined by the wide strokes that follow.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Writing a thin line's pixels one step at a time.
 #pragma once
 
 #include "raster/ThinLineSteps.h"

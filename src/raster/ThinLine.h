@@ -1,3 +1,4 @@
+// A one-pixel line walked pixel by pixel along its major axis.
 #pragma once
 
 #include "raster/Point.h"

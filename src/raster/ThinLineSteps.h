@@ -1,3 +1,4 @@
+// A one-pixel line within the image as steps along its major axis.
 #pragma once
 
 #include "raster/Point.h"

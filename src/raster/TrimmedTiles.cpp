@@ -1,3 +1,4 @@
+// The changed tiles cut down to the box around their touched pieces.
 #include "raster/TrimmedTiles.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What a tick copies to the window: the changed tiles cut down to their touched pieces.
 #pragma once
 
 #include "raster/ChangedArea.h"

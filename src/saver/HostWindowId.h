@@ -1,3 +1,4 @@
+// The window id a screen-saver daemon hands the saver, as it writes it.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The saver window `screener`: one handler per event of the window.
 #include "saver/Screener.h"
 
 #include "pattern/Tick.h"

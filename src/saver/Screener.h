@@ -1,3 +1,4 @@
+// The saver window `screener`: one handler per event, and what it draws on and ends with.
 #pragma once
 
 #include "ports/Cursor.h"

@@ -1,3 +1,4 @@
+// The saver window as designed: its caption, its colour, no border, always in front.
 #pragma once
 
 #include "ports/DrawingSurface.h"

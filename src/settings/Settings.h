@@ -1,3 +1,4 @@
+// The four settings, each a number or unset.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The settings file's one line: numbers in plain decimal, written and read back.
 #include "settings/SettingsFormat.h"
 
 #include <algorithm>

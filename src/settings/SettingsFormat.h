@@ -1,3 +1,4 @@
+// The settings file's one line: how its numbers are written and how it is read.
 #pragma once
 
 #include "settings/Settings.h"

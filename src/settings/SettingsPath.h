@@ -1,3 +1,4 @@
+// Where the settings file lives on Linux.
 #pragma once
 
 #include <filesystem>

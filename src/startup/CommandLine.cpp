@@ -1,3 +1,4 @@
+// The command line: the arguments after the path, "/c" and its window, --help and --version.
 #include "startup/CommandLine.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The start of the program: which window the arguments open.
 #include "startup/Module11.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The process-wide state and the start of the program: which window the arguments open.
 #pragma once
 
 #include "ports/ProcessServices.h"

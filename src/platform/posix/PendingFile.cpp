@@ -1,3 +1,4 @@
+// The render tool's outputs: a temporary file beside each, renamed over it when complete.
 #include "platform/posix/PendingFile.h"
 
 #include "platform/posix/RemoveOnSignal.h"

@@ -1,3 +1,4 @@
+// The render tool's outputs: written beside the destination and put in its place when whole.
 #pragma once
 
 #include "platform/posix/PosixFile.h"

@@ -1,3 +1,4 @@
+// The POSIX process services: the per-user lock, the arguments, the end and its signals.
 #pragma once
 
 #include "platform/posix/UserLock.h"

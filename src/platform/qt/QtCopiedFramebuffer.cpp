@@ -1,3 +1,4 @@
+// A window's pixels in an image of the saver's own, copied into the backing store to present.
 #include "platform/qt/QtCopiedFramebuffer.h"
 
 #include <QBackingStore>

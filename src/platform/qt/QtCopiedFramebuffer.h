@@ -1,3 +1,4 @@
+// A window's pixels in an image of the saver's own, for stores that swap buffers (Wayland).
 #pragma once
 
 #include "ports/SaverWindows.h"

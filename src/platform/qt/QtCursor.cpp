@@ -1,3 +1,4 @@
+// The cursor's display count over Qt's override cursor.
 #include "platform/qt/QtCursor.h"
 
 #include <QCursor>

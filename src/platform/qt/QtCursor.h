@@ -1,3 +1,4 @@
+// The cursor's display count over Qt's override cursor.
 #pragma once
 
 #include "ports/Cursor.h"

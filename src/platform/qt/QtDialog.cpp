@@ -1,3 +1,4 @@
+// Opening the settings dialog on Qt.
 #include "platform/qt/QtDialog.h"
 
 #include "platform/posix/PosixProcess.h"

@@ -1,3 +1,4 @@
+// Opening the settings dialog on Qt.
 #pragma once
 
 namespace gyrelle {

@@ -1,3 +1,4 @@
+// The settings dialog's controls on Qt: sliders, buttons, the window's show and message boxes.
 #include "platform/qt/QtDialogControls.h"
 
 #include <QKeyEvent>

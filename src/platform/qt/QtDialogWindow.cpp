@@ -1,3 +1,4 @@
+// The settings window on Qt: its widgets built from the design, their events sent to Form1.
 #include "platform/qt/QtDialogWindow.h"
 
 #include "dialog/Form1Design.h"

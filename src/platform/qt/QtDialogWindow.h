@@ -1,3 +1,4 @@
+// The settings window on Qt, its controls built from Form1's design.
 #pragma once
 
 #include "dialog/Form1.h"

@@ -1,3 +1,4 @@
+// The saver inside a screen-saver daemon's window, and its watch for that window going.
 #include "platform/qt/QtEmbeddedSaver.h"
 
 #include <QGuiApplication>

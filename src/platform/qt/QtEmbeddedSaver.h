@@ -1,3 +1,4 @@
+// The saver inside a screen-saver daemon's window.
 #pragma once
 
 #include "platform/qt/QtHostWindow.h"

@@ -1,3 +1,4 @@
+// Finding the window XSCREENSAVER_WINDOW names on the X display, and its size.
 #include "platform/qt/QtHostWindow.h"
 
 #include "saver/HostWindowId.h"

@@ -1,3 +1,4 @@
+// The window a screen-saver daemon names for the saver to draw in.
 #pragma once
 
 #include <QSize>

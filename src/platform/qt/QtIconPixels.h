@@ -1,3 +1,4 @@
+// The program's icon in every size, as pixels built into the program.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The one line said when there is no display, or none that shows colour.
 #include "platform/qt/QtNoDisplay.h"
 
 #include "startup/Module11.h"

@@ -1,3 +1,4 @@
+// What happens when there is no display, or none that shows colour.
 #pragma once
 
 namespace gyrelle {

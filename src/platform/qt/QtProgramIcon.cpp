@@ -1,3 +1,4 @@
+// The program's icon on every window, and its desktop entry's name.
 #include "platform/qt/QtProgramIcon.h"
 
 #include "platform/qt/QtIconPixels.h"

@@ -1,3 +1,4 @@
+// The program's icon on every window.
 #pragma once
 
 namespace gyrelle {

@@ -1,3 +1,4 @@
+// The saver window `screener` on Qt: its windows on every screen, the timer and the cursor.
 #include "platform/qt/QtSaver.h"
 
 #include <QCursor>

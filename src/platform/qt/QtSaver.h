@@ -1,3 +1,4 @@
+// The saver window `screener` on Qt.
 #pragma once
 
 #include "platform/qt/QtCursor.h"

@@ -1,3 +1,4 @@
+// One of the saver's windows on Qt: its backing store as the framebuffer, its input.
 #include "platform/qt/QtSaverWindow.h"
 
 #include "saver/SaverScreens.h"

@@ -1,3 +1,4 @@
+// One of the saver's windows on Qt, and how its flags, background and pixels are chosen.
 #pragma once
 
 #include "platform/qt/QtCopiedFramebuffer.h"

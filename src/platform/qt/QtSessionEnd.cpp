@@ -1,3 +1,4 @@
+// The ending signals on Qt: each window gets the session's end or is closed.
 #include "platform/qt/QtSessionEnd.h"
 
 #include "platform/posix/PosixProcess.h"

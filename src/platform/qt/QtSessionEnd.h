@@ -1,3 +1,4 @@
+// The ending signals on Qt, and the event a window gets when the session ends.
 #pragma once
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// The saver's timer over a repeating QTimer.
 #include "platform/qt/QtTimer.h"
 
 #include <utility>

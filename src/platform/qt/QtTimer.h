@@ -1,3 +1,4 @@
+// The saver's timer over a repeating QTimer.
 #pragma once
 
 #include "ports/Timer.h"

@@ -1,3 +1,4 @@
+// Watching the X keyboard focus, to see another program take it at once.
 #include "platform/qt/QtXFocusWatch.h"
 
 #include <QGuiApplication>

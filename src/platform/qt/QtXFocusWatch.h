@@ -1,3 +1,4 @@
+// Watching the X keyboard focus, to see another program take it at once.
 #pragma once
 
 #include <QAbstractNativeEventFilter>

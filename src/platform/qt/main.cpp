@@ -1,3 +1,4 @@
+// The Linux program: answers --help and --version, then opens the dialog or the saver.
 #include "pattern/ClockRandomSource.h"
 #include "platform/posix/PosixProcess.h"
 #include "platform/qt/QtDialog.h"

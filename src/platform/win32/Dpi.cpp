@@ -1,3 +1,4 @@
+// Per-monitor DPI on Win32: asking for it where the system offers it, and each monitor's.
 #include "platform/win32/Dpi.h"
 
 namespace gyrelle {

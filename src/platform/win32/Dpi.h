@@ -1,3 +1,4 @@
+// Per-monitor DPI on Win32: the awareness, each monitor's DPI and window sizes at it.
 #pragma once
 
 #include "platform/win32/Win32.h"

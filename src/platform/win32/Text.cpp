@@ -1,3 +1,4 @@
+// Text between the core's UTF-8 and the system's UTF-16.
 #include "platform/win32/Text.h"
 
 #include "platform/win32/Win32.h"

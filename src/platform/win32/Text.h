@@ -1,3 +1,4 @@
+// Text between the core's UTF-8 and the system's UTF-16.
 #pragma once
 
 #include <string>

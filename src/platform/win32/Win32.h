@@ -1,7 +1,7 @@
-#pragma once
-
 // The one header that includes <windows.h>, always with the same switches: no min/max
 // macros, the lean set of headers and the UTF-16 ("W") functions.
+#pragma once
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

@@ -1,3 +1,4 @@
+// The cursor's display count: the system's own, through ShowCursor.
 #include "platform/win32/Win32Cursor.h"
 
 #include "platform/win32/Win32.h"

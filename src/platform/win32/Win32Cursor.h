@@ -1,3 +1,4 @@
+// The cursor's display count: the system's own, through ShowCursor.
 #pragma once
 
 #include "ports/Cursor.h"

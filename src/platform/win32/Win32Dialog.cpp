@@ -1,3 +1,4 @@
+// The settings window on Win32: its controls built from the design, their messages sent to Form1.
 #include "platform/win32/Win32Dialog.h"
 
 #include "platform/win32/Dpi.h"

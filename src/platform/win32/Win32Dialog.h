@@ -1,3 +1,4 @@
+// The settings window on Win32, and the window "/c" names for it to belong to.
 #pragma once
 
 #include "dialog/Form1.h"

@@ -1,3 +1,4 @@
+// The settings dialog's controls on Win32: sliders, buttons, the window's show and message boxes.
 #include "platform/win32/Win32DialogControls.h"
 
 #include "dialog/Form1Design.h"

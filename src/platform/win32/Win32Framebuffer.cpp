@@ -1,3 +1,4 @@
+// A window's pixels on Win32: a DIB section in a memory DC.
 #include "platform/win32/Win32Framebuffer.h"
 
 namespace gyrelle {

@@ -1,3 +1,4 @@
+// The process services on Windows: the single-copy mutex, the arguments and the end.
 #include "platform/win32/Win32Process.h"
 
 #include "platform/win32/Text.h"

@@ -1,3 +1,4 @@
+// The process services on Windows.
 #pragma once
 
 #include "platform/win32/Win32.h"

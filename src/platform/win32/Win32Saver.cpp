@@ -1,3 +1,4 @@
+// The saver window `screener` on Win32: its windows' messages, handed to the core.
 #include "platform/win32/Win32Saver.h"
 
 #include "platform/win32/WindowClass.h"

@@ -1,3 +1,4 @@
+// The saver window `screener` on Win32, and its message loop.
 #pragma once
 
 #include "platform/win32/Win32.h"

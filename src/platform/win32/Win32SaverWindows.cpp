@@ -1,3 +1,4 @@
+// The saver's windows on Win32: one on every monitor, each drawn from its DIB section.
 #include "platform/win32/Win32SaverWindows.h"
 
 #include "platform/win32/Dpi.h"

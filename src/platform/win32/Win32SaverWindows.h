@@ -1,3 +1,4 @@
+// The saver's windows on Win32, one on every monitor.
 #pragma once
 
 #include "platform/win32/Win32.h"

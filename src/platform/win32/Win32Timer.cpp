@@ -1,3 +1,4 @@
+// The saver's timer on Win32: the wait for messages that times out is the tick.
 #include "platform/win32/Win32Timer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The saver's timer on Win32, as the message loop's wait.
 #pragma once
 
 #include "platform/win32/Win32.h"

@@ -1,3 +1,4 @@
+// Registering a window class of ours.
 #include "platform/win32/WindowClass.h"
 
 namespace gyrelle {

@@ -1,3 +1,4 @@
+// Registering a window class of ours, and passing its messages to the window's owner.
 #pragma once
 
 #include "platform/win32/Resources.h"

@@ -1,3 +1,4 @@
+// The Windows program, gyrelle.scr: opens the settings dialog or the saver the arguments ask for.
 #include "pattern/ClockRandomSource.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Win32.h"
