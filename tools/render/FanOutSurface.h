@@ -1,3 +1,4 @@
+// A surface that hands every call on to several, so one run draws every output.
 #pragma once
 
 #include "ports/DrawingSurface.h"

@@ -1,3 +1,4 @@
+// The render tool's points file: one "x,y" line a point.
 #include "render/PointsSurface.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The render tool's run: its outputs prepared, the patterns drawn on them, the files written.
 #include "render/Render.h"
 
 #include "pattern/TickSequence.h"

@@ -1,3 +1,4 @@
+// The render tool's command line: each option read and checked, and the --help text.
 #include "render/RenderOptions.h"
 
 #include <algorithm>

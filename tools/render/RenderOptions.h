@@ -1,3 +1,4 @@
+// The render tool's command line: what to draw, the picture's size, the outputs and limits.
 #pragma once
 
 #include "pattern/PatternParams.h"

@@ -1,3 +1,4 @@
+// The render tool's program: its run, and a last line should anything throw.
 #include "render/Render.h"
 
 #include <exception>
