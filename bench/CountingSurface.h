@@ -1,3 +1,4 @@
+// A surface that only counts what it is asked to draw: the tracer's cost alone.
 #pragma once
 
 #include "ports/DrawingSurface.h"

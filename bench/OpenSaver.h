@@ -1,3 +1,4 @@
+// The real Qt saver opened for a benchmark, from a fixed seed and the default settings.
 #pragma once
 
 #include "Patterns.h"

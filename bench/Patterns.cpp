@@ -1,3 +1,4 @@
+// Timing each step of a run, and the ticks of a seeded saver.
 #include "Patterns.h"
 
 #include "pattern/TickSequence.h"

@@ -1,3 +1,4 @@
+// The benchmarks' patterns and seeds, and the timing of ticks.
 #pragma once
 
 #include "pattern/PatternParams.h"

@@ -1,3 +1,4 @@
+// The peers' table: each rasteriser's tick in fills, against the floor and the targets.
 #include "PeerTable.h"
 
 #include "Patterns.h"

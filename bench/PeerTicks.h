@@ -1,3 +1,4 @@
+// The seeded ticks recorded once, so that every rasteriser draws exactly the same.
 #pragma once
 
 #include "ports/DrawingSurface.h"

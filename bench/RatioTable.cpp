@@ -1,3 +1,4 @@
+// The ratio table: every figure as a multiple of its surface's clear, beside its target.
 #include "RatioTable.h"
 
 #include "Patterns.h"

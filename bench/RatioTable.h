@@ -1,3 +1,4 @@
+// The reporter that keeps every repetition, and the table of figures as ratios to a clear.
 #pragma once
 
 #include <benchmark/benchmark.h>
