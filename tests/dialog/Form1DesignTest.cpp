@@ -1,3 +1,4 @@
+// The settings dialog as designed: its tab order, its font, its controls' places and events.
 #include "dialog/Form1Design.h"
 
 #include "dialog/Form1.h"

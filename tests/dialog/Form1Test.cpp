@@ -1,3 +1,4 @@
+// The settings dialog's handlers on fake controls: opening, the sliders, the buttons and saves.
 #include "dialog/Form1.h"
 
 #include "settings/SettingsPrinting.h"

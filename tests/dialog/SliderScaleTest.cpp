@@ -1,3 +1,4 @@
+// Where the dialog's sliders start, and a slider without a range.
 #include "dialog/SliderScale.h"
 
 #include "support/FakeDialogControls.h"

@@ -1,3 +1,4 @@
+// The saver's random values: their interval, the seed and the clock.
 #include "pattern/ClockRandomSource.h"
 
 #include <gtest/gtest.h>

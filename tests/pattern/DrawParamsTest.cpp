@@ -1,3 +1,4 @@
+// Inventing a pattern: the nine draws in order, their ranges and the colour rules.
 #include "pattern/DrawParams.h"
 
 #include "support/ScriptedRandom.h"

@@ -1,3 +1,4 @@
+// The tooth counts' adjustment and the turns after which the curve closes.
 #include "pattern/Teeth.h"
 
 #include <gmock/gmock.h>

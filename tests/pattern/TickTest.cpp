@@ -1,3 +1,4 @@
+// One timer tick: when it clears, the order of its calls, its draws and the quit.
 #include "pattern/Tick.h"
 
 #include "pattern/ClockRandomSource.h"

@@ -1,3 +1,4 @@
+// Tracing a pattern: its steps, its points against the curve's formulas, and what draws nothing.
 #include "pattern/Tracer.h"
 
 #include "support/RecordingSurface.h"

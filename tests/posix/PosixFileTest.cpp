@@ -1,3 +1,4 @@
+// Following links in a shared folder such as /tmp: another user's link is not followed.
 #include "platform/posix/PosixFile.h"
 
 #include "posix/SharedFolder.h"

@@ -1,3 +1,4 @@
+// The POSIX process services: the arguments, the lock, the settings path, the end and signals.
 #include "platform/posix/PosixProcess.h"
 
 #include "platform/posix/EndingSignals.h"

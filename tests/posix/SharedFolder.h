@@ -1,3 +1,4 @@
+// SharedFolder: a folder as /tmp is, with links of another user's in it.
 #pragma once
 
 // A folder as /tmp is, sticky and writable by all, made inside a test's own folder, and links

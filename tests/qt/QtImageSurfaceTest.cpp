@@ -1,3 +1,4 @@
+// QtImageSurface on real QImages: the scale, widths, lines, clears and what changed.
 #include "platform/qt/QtImageSurface.h"
 
 #include "pattern/Tracer.h"

@@ -1,3 +1,4 @@
+// The real Qt saver on the offscreen platform: its windows, timer, ticks, input and end.
 #include "platform/qt/QtSaver.h"
 
 #include "support/FakePlatform.h"

@@ -1,3 +1,4 @@
+// The Qt tests' main: one application on the offscreen platform and its screens.
 #include <QApplication>
 #include <QFile>
 

@@ -1,3 +1,4 @@
+// The render tool's drawing: what the saver's tick draws for the same numbers, teeth as given.
 #include "render/Render.h"
 
 #include "pattern/ClockRandomSource.h"

@@ -1,3 +1,4 @@
+// The render tool's SVG and points outputs.
 #include "render/PointsSurface.h"
 #include "render/SvgSurface.h"
 

@@ -1,3 +1,4 @@
+// The render tool's command line: defaults, every option, the tick's grid and bad lines.
 #include "render/RenderOptions.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// The render tool run on the real file system: its outputs, their replacement and failures.
 #include "render/Render.h"
 
 #include "posix/SharedFolder.h"

@@ -1,3 +1,4 @@
+// Which monitors get a window and which shows the picture.
 #include "saver/Displays.h"
 
 #include "saver/Screener.h"

@@ -1,3 +1,4 @@
+// Reading the window id a screen-saver daemon hands the saver.
 #include "saver/HostWindowId.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The saver window `screener` over fakes: its load, ticks, input, displays and end.
 #include "saver/Screener.h"
 
 #include "pattern/Tick.h"

@@ -1,3 +1,4 @@
+// The settings file's one line: its numbers, its fields, and reading it back.
 #include "settings/SettingsFormat.h"
 
 #include "settings/SettingsPrinting.h"

@@ -1,3 +1,4 @@
+// Where the settings file lives on Linux.
 #include "settings/SettingsPath.h"
 
 #include <gtest/gtest.h>

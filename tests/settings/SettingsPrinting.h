@@ -1,3 +1,4 @@
+// Settings printed as their line in failure messages.
 #pragma once
 
 #include "settings/Settings.h"

@@ -1,3 +1,4 @@
+// Rounding a setting to a whole number within bounds, halves to even.
 #include "settings/WholeNumber.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
-#pragma once
-
 // The tags a temporary file's name carries, for tables of leftovers that name processes alive
 // or ended, on this running system or on another.
+#pragma once
 
 #include "ports/SettingsFileSystem.h"
 

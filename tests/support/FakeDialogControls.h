@@ -1,3 +1,4 @@
+// Fakes of the dialog's controls: sliders, buttons, the window and message boxes.
 #pragma once
 
 #include "ports/DialogControls.h"

@@ -1,3 +1,4 @@
+// Fakes of the cursor and the process services, which record what they are asked.
 #pragma once
 
 #include "ports/Cursor.h"

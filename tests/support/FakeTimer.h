@@ -1,3 +1,4 @@
+// A fake timer that records its intervals.
 #pragma once
 
 #include "ports/Timer.h"

@@ -1,3 +1,4 @@
+// A drawing surface that records every call.
 #pragma once
 
 #include "ports/DrawingSurface.h"

@@ -1,3 +1,4 @@
+// The draws of two magenta patterns, and whether an image is all black, for the Qt tests.
 #pragma once
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// Random values from a script, counted.
 #pragma once
 
 #include "ports/RandomSource.h"

@@ -1,3 +1,4 @@
+// A fresh folder for each test on the real file system.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Running a test's body as an unprivileged user, so that the user permission bits bind.
 #pragma once
 
 #include <functional>
