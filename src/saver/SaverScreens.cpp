@@ -21,10 +21,9 @@ void fill(const Framebuffer& framebuffer, std::uint32_t pixel) {
 }
 
 void copyInto(const Framebuffer& framebuffer, const std::vector<std::uint32_t>& picture) {
-    const auto width = static_cast<std::size_t>(framebuffer.width);
-    for (int y = 0; y < framebuffer.height; ++y) {
-        std::copy_n(picture.begin() + static_cast<std::ptrdiff_t>(y * width), width,
-                    framebuffer.pixels + y * framebuffer.stridePixels);
+    const std::uint32_t* from = picture.data();
+    for (int y = 0; y < framebuffer.height; ++y, from += framebuffer.width) {
+        std::copy_n(from, framebuffer.width, framebuffer.pixels + y * framebuffer.stridePixels);
     }
 }
 
