@@ -19,19 +19,25 @@ namespace {
 
 using namespace gyrelle::testing;
 
-using QtSaverScreens = TemporaryFolderTest;
+// A saver opened on the offscreen screens, its first events handled.
+class QtSaverScreens : public TemporaryFolderTest {
+protected:
+    QtSaverScreens() {
+        saver.open();
+        QCoreApplication::processEvents();
+    }
+
+    Module11 module;
+    FakeProcess process;
+    ScriptedRandom random{magentaPattern};
+    QtSaver saver{module, process, random, folder / "gyrelle.ini"};
+};
 
 QImage shown(QWindow& window) {
     return window.screen()->grabWindow(window.winId()).toImage();
 }
 
 TEST_F(QtSaverScreens, AChangeCoversEveryScreenAgainWithAFreshPictureAndCountsAsNoInput) {
-    Module11 module;
-    FakeProcess process;
-    ScriptedRandom random{magentaPattern};
-    QtSaver saver(module, process, random, folder / "gyrelle.ini");
-    saver.open();
-    QCoreApplication::processEvents();
     saver.tick();
     ASSERT_FALSE(allBlack(shown(*saver.patternWindow())));
 
@@ -54,12 +60,6 @@ TEST_F(QtSaverScreens, AChangeCoversEveryScreenAgainWithAFreshPictureAndCountsAs
 // The pattern window kept through a change may keep the activation with nothing said: another
 // program taking it afterwards still ends the saver.
 TEST_F(QtSaverScreens, AfterAChangeAnotherWindowTakingTheActivationEndsIt) {
-    Module11 module;
-    FakeProcess process;
-    ScriptedRandom random{magentaPattern};
-    QtSaver saver(module, process, random, folder / "gyrelle.ini");
-    saver.open();
-    QCoreApplication::processEvents();
     ASSERT_EQ(QGuiApplication::focusWindow(), saver.patternWindow());
     saver.screensChanged();
     QTest::qWait(50);
